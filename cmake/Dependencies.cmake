@@ -1,0 +1,22 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+
+if(VOSTREL_BUILD_CLIENT)
+  pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
+  pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+  pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
+  pkg_check_modules(KEYBINDER REQUIRED IMPORTED_TARGET keybinder-3.0)
+  pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext)
+  pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+endif()
+
+if(VOSTREL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

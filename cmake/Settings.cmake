@@ -1,0 +1,40 @@
+# Build settings that must not live in the source tree: the signing secret, the remote
+# service's addresses and the update key. Each comes from a cache variable, which in turn
+# may be seeded from the environment.
+macro(vostrel_setting name default doc)
+  if(DEFINED ENV{${name}} AND NOT DEFINED CACHE{${name}})
+    set(${name} "$ENV{${name}}" CACHE STRING "${doc}")
+  else()
+    set(${name} "${default}" CACHE STRING "${doc}")
+  endif()
+endmacro()
+
+vostrel_setting(VOSTREL_PRODUCT_NAME "Vostrel" "Product name: names the log file and the autostart entry")
+vostrel_setting(VOSTREL_SIGN_SECRET_FILE "" "File holding the 75-character request signing secret")
+vostrel_setting(VOSTREL_BASE_API "https://api.vostrel.invalid/api/" "Base address of the remote service")
+vostrel_setting(VOSTREL_DEV_API "http://127.0.0.1:18080/api/" "Development address of the remote service (development builds only)")
+vostrel_setting(VOSTREL_UPDATE_ENDPOINT "https://update.vostrel.invalid/updater/update.json" "Update manifest address")
+vostrel_setting(VOSTREL_UPDATE_PUBKEY "" "Update signature public key (minisign, Base64)")
+vostrel_setting(VOSTREL_VENDOR_HOSTS "openapi.youdao.com,api.xf-yun.com,rest-api.xfyun.cn,ocr.tencentcloudapi.com" "Hosts the recognition grants may point at")
+
+if(VOSTREL_BUILD_CLIENT)
+  if(VOSTREL_SIGN_SECRET_FILE STREQUAL "")
+    if(VOSTREL_TEST_HOOKS)
+      set(VOSTREL_SIGN_SECRET_FILE "${CMAKE_SOURCE_DIR}/tests/fixtures/sign-secret.txt" CACHE STRING "" FORCE)
+    else()
+      message(FATAL_ERROR "VOSTREL_SIGN_SECRET_FILE is not set: give the path of the file holding the "
+                          "75-character signing secret (-DVOSTREL_SIGN_SECRET_FILE=... or the environment); "
+                          "./dev uses tests/fixtures/sign-secret.txt for local builds.")
+    endif()
+  endif()
+  if(NOT EXISTS "${VOSTREL_SIGN_SECRET_FILE}")
+    message(FATAL_ERROR "VOSTREL_SIGN_SECRET_FILE names a missing file: ${VOSTREL_SIGN_SECRET_FILE}")
+  endif()
+  file(READ "${VOSTREL_SIGN_SECRET_FILE}" VOSTREL_SIGN_SECRET)
+  string(STRIP "${VOSTREL_SIGN_SECRET}" VOSTREL_SIGN_SECRET)
+  string(LENGTH "${VOSTREL_SIGN_SECRET}" _secret_len)
+  if(NOT _secret_len EQUAL 75)
+    message(FATAL_ERROR "The signing secret in ${VOSTREL_SIGN_SECRET_FILE} must be 75 ASCII characters (found ${_secret_len})")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VOSTREL_SIGN_SECRET_FILE}")
+endif()

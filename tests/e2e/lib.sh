@@ -1,0 +1,77 @@
+# Helpers for end-to-end cases. Sourced by tests/e2e/run inside each case's own shell.
+# Set by the runner: BUILD (build folder), CASE_DIR (scratch folder of this case), DISPLAY.
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# A fresh home for the client: its settings, lock, identity and logs start empty.
+new_home() {
+    export HOME=$CASE_DIR/home
+    export XDG_CONFIG_HOME=$HOME/.config
+    export XDG_DATA_HOME=$HOME/.local/share
+    export XDG_CACHE_HOME=$HOME/.cache
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    export CONFIG_DIR=$XDG_CONFIG_HOME/com.kavro.vostrelwin
+    export LOG_FILE=$CONFIG_DIR/logs/Vostrel.log
+    export LANG=C.UTF-8
+}
+
+# run_client SCRIPT [WINDOWS] [TIMEOUT_S] [ARGS...]
+# Starts the client with SCRIPT injected into WINDOWS (comma list, default all) and waits for
+# it to end (the script calls __vostrel.exit) or for the time-out. Output: $CASE_DIR/out.txt;
+# returns the client's exit code (124 on time-out).
+run_client() {
+    local script=$1 windows=${2:-} timeout_s=${3:-30}
+    shift 3 2>/dev/null || shift $#
+    VOSTREL_TEST_SCRIPT=$script VOSTREL_TEST_WINDOWS=$windows \
+        timeout -k 2 "$timeout_s" "$BUILD/vostrel" "$@" >"$CASE_DIR/out.txt" 2>"$CASE_DIR/err.txt"
+    local rc=$?
+    cat "$CASE_DIR/err.txt" >&2
+    return $rc
+}
+
+# Starts the client in the background; its pid is in CLIENT_PID.
+start_client() {
+    local script=${1:-} windows=${2:-}
+    shift 2 2>/dev/null || shift $#
+    VOSTREL_TEST_SCRIPT=$script VOSTREL_TEST_WINDOWS=$windows \
+        "$BUILD/vostrel" "$@" >"$CASE_DIR/out.txt" 2>"$CASE_DIR/err.txt" &
+    CLIENT_PID=$!
+}
+
+stop_client() {
+    [ -n "${CLIENT_PID:-}" ] || return 0
+    kill "$CLIENT_PID" 2>/dev/null
+    wait "$CLIENT_PID" 2>/dev/null
+    CLIENT_PID=
+}
+
+# The JSON reported by a window: reports LABEL [N] → Nth (1-based, default last) report.
+reports() {
+    local label=$1 n=${2:-}
+    local lines
+    lines=$(grep -E "^TEST $label " "$CASE_DIR/out.txt" | sed -E "s/^TEST $label //")
+    if [ -n "$n" ]; then sed -n "${n}p" <<<"$lines"; else tail -n 1 <<<"$lines"; fi
+}
+
+# wait_for CONDITION_COMMAND [TIMEOUT_S]: polls until the command succeeds.
+wait_for() {
+    local cond=$1 timeout_s=${2:-15} i
+    for i in $(seq $((timeout_s * 10))); do
+        eval "$cond" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# X window ids of the client's windows with the given title.
+client_windows() {
+    xdotool search --all --onlyvisible --pid "${1:-$CLIENT_PID}" --name "${2:-.}" 2>/dev/null
+}
+
+# jq-like access to a report without extra packages: json_get JSON EXPR (python expression on v)
+json_get() {
+    python3 -c 'import json,sys; v=json.loads(sys.argv[1]); print(json.dumps(eval(sys.argv[2])) if not isinstance(eval(sys.argv[2]), str) else eval(sys.argv[2]))' "$1" "$2"
+}
