@@ -32,6 +32,7 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.js'],
+    setupFiles: ['tests/setup.js'],
     root: fileURLToPath(new URL('.', import.meta.url)),
   },
 });
