@@ -13,7 +13,7 @@ namespace shell::log {
 
 enum class Level { Error, Warn, Info, Debug, Trace };
 
-std::string_view level_name(Level level);  // "ERROR", "WARN", ...
+std::string_view level_name(Level level);          // "ERROR", "WARN", ...
 std::optional<Level> parse_level(int page_level);  // the page API's 1..5 (trace..error)
 
 // Opens (or begins anew) `folder`/`file_name`; a file larger than `limit_bytes` is deleted
@@ -27,9 +27,17 @@ void flush();
 std::string format_line(std::time_t utc_seconds, std::string_view target, Level level,
                         std::string_view message);
 
-inline void error(std::string_view target, std::string_view message) { write(Level::Error, target, message); }
-inline void warn(std::string_view target, std::string_view message) { write(Level::Warn, target, message); }
-inline void info(std::string_view target, std::string_view message) { write(Level::Info, target, message); }
-inline void debug(std::string_view target, std::string_view message) { write(Level::Debug, target, message); }
+inline void error(std::string_view target, std::string_view message) {
+    write(Level::Error, target, message);
+}
+inline void warn(std::string_view target, std::string_view message) {
+    write(Level::Warn, target, message);
+}
+inline void info(std::string_view target, std::string_view message) {
+    write(Level::Info, target, message);
+}
+inline void debug(std::string_view target, std::string_view message) {
+    write(Level::Debug, target, message);
+}
 
 }  // namespace shell::log

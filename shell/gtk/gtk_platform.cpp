@@ -1,0 +1,499 @@
+#include "shell/gtk/gtk_platform.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "shell/core/log.hpp"
+#include "shell/gtk/bridge_script.hpp"
+#include "shell/gtk/main_loop.hpp"
+
+namespace shell::gtk {
+namespace {
+
+using nlohmann::json;
+constexpr const char* own_origin = "app://localhost";
+constexpr const char* target = "shell::gtk";
+
+bool is_own_uri(const char* uri) {
+    if (!uri) return false;
+    const std::size_t n = std::strlen(own_origin);
+    return std::strncmp(uri, own_origin, n) == 0 && (uri[n] == '/' || uri[n] == '\0');
+}
+
+bool is_web_uri(const char* uri) {
+    return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+}
+
+std::string reply_text(const Outcome& outcome) {
+    if (auto* value = std::get_if<json>(&outcome)) {
+        return json{{"ok", *value}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return json{{"err", std::get<Rejection>(outcome).message}}.dump(-1, ' ', false,
+                                                                    json::error_handler_t::replace);
+}
+
+class GtkPlatformImpl;
+
+class WebWindow final : public Window {
+  public:
+    WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWebView* related);
+    ~WebWindow() override;
+
+    const std::string& label() const override { return m_label; }
+    void show() override { gtk_widget_show_all(GTK_WIDGET(m_window)); }
+    void hide() override { gtk_widget_hide(GTK_WIDGET(m_window)); }
+    void unminimize() override { gtk_window_deiconify(m_window); }
+    void minimize() override { gtk_window_iconify(m_window); }
+    void set_focus() override { gtk_window_present(m_window); }
+    bool is_visible() const override { return gtk_widget_get_visible(GTK_WIDGET(m_window)); }
+    void close() override { gtk_widget_destroy(GTK_WIDGET(m_window)); }
+    void set_title(const std::string& title) override {
+        gtk_window_set_title(m_window, title.c_str());
+    }
+    void set_always_on_top(bool on) override { gtk_window_set_keep_above(m_window, on); }
+    void evaluate_script(const std::string& script) override {
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+    }
+
+    GtkWindow* gtk_window() const { return m_window; }
+    WebKitWebView* view() const { return m_view; }
+
+  private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+
+    GtkPlatformImpl& m_platform;
+    std::string m_label;
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+};
+
+class WindowSet final : public Windows {
+  public:
+    explicit WindowSet(GtkPlatformImpl& platform) : m_platform(platform) {}
+    Result<void> build(const WindowSpec& spec) override;
+    Window* find(const std::string& label) override {
+        auto it = m_windows.find(label);
+        return it == m_windows.end() ? nullptr : it->second.get();
+    }
+    std::vector<Window*> all() override {
+        std::vector<Window*> out;
+        for (auto& [label, w] : m_windows) out.push_back(w.get());
+        return out;
+    }
+    std::optional<Geometry> geometry(const std::string& label) override;
+    void apply_geometry(const std::string& label, const Geometry& g) override;
+
+    void forget(const std::string& label) { m_windows.erase(label); }
+    bool empty() const { return m_windows.empty(); }
+    WebKitWebView* any_view() const {
+        return m_windows.empty() ? nullptr : m_windows.begin()->second->view();
+    }
+
+  private:
+    GtkPlatformImpl& m_platform;
+    std::map<std::string, std::unique_ptr<WebWindow>> m_windows;
+};
+
+class GtkPlatformImpl final : public Platform {
+  public:
+    explicit GtkPlatformImpl(PlatformConfig config);
+    ~GtkPlatformImpl() override = default;
+
+    Dispatcher& dispatcher() override { return m_dispatcher; }
+    Windows& windows() override { return m_windows; }
+    int run(std::function<void()> on_ready) override;
+    void quit(int code) override {
+        m_exit_code = code;
+        if (m_loop_running) gtk_main_quit();
+    }
+
+    void attach(App& app) { m_app = &app; }
+    App& app() { return *m_app; }
+    WebKitWebContext* context() const { return m_context; }
+    const PlatformConfig& config() const { return m_config; }
+    bool wants_test_script(const std::string& label) const;
+    void window_destroyed(const std::string& label);
+
+    // A call from a page (through the message channel or the scheme), already checked for
+    // its origin. `answer` runs on the main loop.
+    void handle_page_call(const std::string& label, std::string cmd, json args,
+                          std::function<void(Outcome)> answer);
+
+  private:
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+    void serve_scheme(WebKitURISchemeRequest* request);
+
+    PlatformConfig m_config;
+    MainLoopDispatcher m_dispatcher;
+    WindowSet m_windows{*this};
+    App* m_app = nullptr;
+    WebKitWebContext* m_context = nullptr;
+    int m_exit_code = 0;
+    bool m_loop_running = false;
+};
+
+// ---- windows -----------------------------------------------------------------------------
+
+WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWebView* related)
+    : m_platform(platform), m_label(spec.label) {
+    m_content = webkit_user_content_manager_new();
+    webkit_user_content_manager_add_script(
+        m_content,
+        webkit_user_script_new(bridge_script(m_label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    if (platform.wants_test_script(m_label)) {
+        const std::string script = test_hook_prelude() + platform.config().test_script;
+        webkit_user_content_manager_add_script(
+            m_content,
+            webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+    }
+    g_signal_connect(m_content, "script-message-with-reply-received::vostrel",
+                     G_CALLBACK(on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(m_content, "vostrel",
+                                                                           nullptr);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    // Views after the first share its web process: one process for all windows keeps memory
+    // low.
+    if (related) {
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                              "user-content-manager", m_content, "settings",
+                                              settings, nullptr));
+    } else {
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                              platform.context(), "user-content-manager", m_content,
+                                              "settings", settings, nullptr));
+    }
+    g_object_unref(settings);
+    g_object_unref(m_content);  // the view holds it
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(m_window, spec.title.c_str());
+    gtk_window_set_default_size(m_window, spec.width, spec.height);
+    if (spec.min_size) {
+        GdkGeometry hints{};
+        hints.min_width = spec.min_size->first;
+        hints.min_height = spec.min_size->second;
+        gtk_window_set_geometry_hints(m_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(m_window, spec.resizable);
+    if (!spec.resizable) gtk_widget_set_size_request(GTK_WIDGET(m_view), spec.width, spec.height);
+    if (spec.maximized) gtk_window_maximize(m_window);
+    gtk_window_set_keep_above(m_window, spec.always_on_top);
+    gtk_window_set_skip_taskbar_hint(m_window, spec.skip_taskbar);
+    gtk_window_set_skip_pager_hint(m_window, spec.skip_taskbar);
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(on_destroy), this);
+
+    std::string url =
+        std::string(own_origin) + (spec.url.empty() || spec.url[0] != '/' ? "/" : "") + spec.url;
+    webkit_web_view_load_uri(m_view, url.c_str());
+    gtk_widget_realize(GTK_WIDGET(m_window));
+    gtk_widget_show(GTK_WIDGET(m_view));
+    if (spec.visible) show();
+}
+
+WebWindow::~WebWindow() = default;
+
+gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<WebWindow*>(data);
+    // The handler stays reachable after a navigation elsewhere: answer only our own pages.
+    if (!is_own_uri(webkit_web_view_get_uri(self->m_view))) {
+        webkit_script_message_reply_return_error_message(
+            reply, "calls are accepted only from app://localhost");
+        return TRUE;
+    }
+    char* text = jsc_value_to_string(value);
+    json message = json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+        webkit_script_message_reply_return_error_message(reply, "a call needs a command name");
+        return TRUE;
+    }
+    webkit_script_message_reply_ref(reply);
+    JSCContext* context = jsc_value_get_context(value);
+    g_object_ref(context);
+    self->m_platform.handle_page_call(self->m_label, message["cmd"].get<std::string>(),
+                                      message.contains("args") ? message["args"] : json::object(),
+                                      [reply, context](Outcome outcome) {
+                                          const std::string answer = reply_text(outcome);
+                                          JSCValue* result =
+                                              jsc_value_new_string(context, answer.c_str());
+                                          webkit_script_message_reply_return_value(reply, result);
+                                          g_object_unref(result);
+                                          webkit_script_message_reply_unref(reply);
+                                          g_object_unref(context);
+                                      });
+    return TRUE;
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_own_uri(uri)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // Links to the web open in the desktop's browser; nothing else leaves the app, and pages
+    // never open windows of their own.
+    if (is_web_uri(uri) && webkit_navigation_action_is_user_gesture(action)) {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+            log::warn(target, std::string("cannot open ") + uri + ": " + error->message);
+            g_error_free(error);
+        }
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<WebWindow*>(data);
+    bool prevent = false;
+    self->m_platform.app().deliver_run_event(
+        RunEvent{RunEvent::Kind::CloseRequested, self->m_label, &prevent});
+    return prevent ? TRUE : FALSE;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<WebWindow*>(data);
+    self->m_platform.window_destroyed(self->m_label);
+}
+
+Result<void> WindowSet::build(const WindowSpec& spec) {
+    if (m_windows.count(spec.label))
+        return make_error("a window labelled " + spec.label + " exists");
+    auto window = std::make_unique<WebWindow>(m_platform, spec, any_view());
+    m_windows.emplace(spec.label, std::move(window));
+    return {};
+}
+
+std::optional<Geometry> WindowSet::geometry(const std::string& label) {
+    auto it = m_windows.find(label);
+    if (it == m_windows.end()) return std::nullopt;
+    GtkWindow* w = it->second->gtk_window();
+    Geometry g;
+    gtk_window_get_position(w, &g.x, &g.y);
+    gtk_window_get_size(w, &g.width, &g.height);
+    g.maximized = gtk_window_is_maximized(w);
+    return g;
+}
+
+void WindowSet::apply_geometry(const std::string& label, const Geometry& g) {
+    auto it = m_windows.find(label);
+    if (it == m_windows.end()) return;
+    GtkWindow* w = it->second->gtk_window();
+    gtk_window_move(w, g.x, g.y);
+    gtk_window_resize(w, g.width, g.height);
+    if (g.maximized) gtk_window_maximize(w);
+}
+
+// ---- platform ----------------------------------------------------------------------------
+
+GtkPlatformImpl::GtkPlatformImpl(PlatformConfig config) : m_config(std::move(config)) {
+    const std::string cache = m_config.data_folder + "/cache";
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", m_config.data_folder.c_str(),
+                                        "base-cache-directory", cache.c_str(), nullptr);
+    m_context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(m_context, "app", on_scheme_request, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+}
+
+bool GtkPlatformImpl::wants_test_script(const std::string& label) const {
+    if (m_config.test_script.empty()) return false;
+    if (m_config.test_windows.empty()) return true;
+    std::stringstream list(m_config.test_windows);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        if (item == label) return true;
+    }
+    return false;
+}
+
+void GtkPlatformImpl::window_destroyed(const std::string& label) {
+    m_app->deliver_run_event(RunEvent{RunEvent::Kind::WindowDestroyed, label, nullptr});
+    // The window object is gone with its widget; drop it after this signal has returned.
+    m_dispatcher.post([this, label] {
+        m_windows.forget(label);
+        if (m_windows.empty()) {
+            bool prevent = false;
+            m_app->deliver_run_event(RunEvent{RunEvent::Kind::ExitRequested, "", &prevent});
+            if (!prevent) {
+                m_app->deliver_run_event(RunEvent{RunEvent::Kind::Exit, "", nullptr});
+                quit(0);
+            }
+        }
+    });
+}
+
+void GtkPlatformImpl::handle_page_call(const std::string& label, std::string cmd, json args,
+                                       std::function<void(Outcome)> answer) {
+    // Answers may come from any thread; they reach WebKit on the main loop only.
+    auto* dispatcher = &m_dispatcher;
+    Responder responder([dispatcher, answer = std::move(answer)](Outcome outcome) {
+        dispatcher->post([answer, outcome = std::move(outcome)]() mutable { answer(outcome); });
+    });
+    m_app->handle_call(CommandCall{std::move(cmd), std::move(args), label, std::move(responder)});
+}
+
+int GtkPlatformImpl::run(std::function<void()> on_ready) {
+    if (on_ready) on_ready();
+    m_app->deliver_run_event(RunEvent{RunEvent::Kind::Ready, "", nullptr});
+    m_loop_running = true;
+    gtk_main();
+    m_loop_running = false;
+    return m_exit_code;
+}
+
+void GtkPlatformImpl::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<GtkPlatformImpl*>(self)->serve_scheme(request);
+}
+
+void finish_with(WebKitURISchemeRequest* request, int status, const char* mime, std::string body,
+                 const char* csp) {
+    auto* bytes = new std::string(std::move(body));
+    GBytes* data = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response, mime);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mime);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    if (csp) soup_message_headers_append(headers, "Content-Security-Policy", csp);
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    std::string out;
+    if (!body) return out;
+    char buffer[65536];
+    for (;;) {
+        gssize n = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    g_object_unref(body);
+    return out;
+}
+
+void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!is_own_uri(uri)) {
+        finish_with(request, 404, "text/plain; charset=utf-8", "not found", nullptr);
+        return;
+    }
+    const std::string path = webkit_uri_scheme_request_get_path(request);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const char* view_uri = view ? webkit_web_view_get_uri(view) : nullptr;
+
+    if (path.rfind("/__ipc/", 0) == 0 || path.rfind("/__event/", 0) == 0) {
+        // Bridge roads: only for our own pages.
+        if (!is_own_uri(view_uri)) {
+            finish_with(request, 403, "text/plain; charset=utf-8", "forbidden", nullptr);
+            return;
+        }
+        if (path.rfind("/__event/", 0) == 0) {
+            auto payload = m_app->event_park().take(path.substr(9));
+            if (!payload) {
+                finish_with(request, 404, "text/plain; charset=utf-8", "no such event", nullptr);
+            } else {
+                finish_with(request, 200, "application/json", std::move(*payload), nullptr);
+            }
+            return;
+        }
+        char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
+        json args = json::parse(read_body(request), nullptr, false);
+        std::string label;
+        for (Window* w : m_windows.all()) {
+            if (static_cast<WebWindow*>(w)->view() == view) label = w->label();
+        }
+        g_object_ref(request);
+        handle_page_call(label, cmd ? cmd : "", args.is_discarded() ? json::object() : args,
+                         [request](Outcome outcome) {
+                             finish_with(request, 200, "application/json", reply_text(outcome),
+                                         nullptr);
+                             g_object_unref(request);
+                         });
+        g_free(cmd);
+        return;
+    }
+
+    const AssetEntry* entry = find_asset(*m_config.assets, path);
+    if (!entry) {
+        finish_with(request, 404, "text/plain; charset=utf-8", "not found", nullptr);
+        return;
+    }
+    auto bytes = asset_bytes(*m_config.assets, *entry);
+    if (!bytes) {
+        log::error(target, std::string("embedded file damaged: ") + entry->path);
+        finish_with(request, 500, "text/plain; charset=utf-8", "damaged", nullptr);
+        return;
+    }
+    finish_with(request, 200, entry->mime, std::move(*bytes),
+                m_config.assets->content_security_policy);
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> make_platform(PlatformConfig config) {
+    return std::make_unique<GtkPlatformImpl>(std::move(config));
+}
+
+void attach(Platform& platform, App& app) {
+    static_cast<GtkPlatformImpl&>(platform).attach(app);
+}
+
+}  // namespace shell::gtk
+
+namespace shell::gtk {
+
+bool initialize(int* argc, char*** argv) {
+    // The client is an X11 program (global key grabs, the tray, the screenshot companion);
+    // under Wayland it runs through XWayland.
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    return gtk_init_check(argc, argv);
+}
+
+}  // namespace shell::gtk
