@@ -1,0 +1,18 @@
+// The one HTTP client of the pages. Requests leave through the native HTTP client.
+import axios from 'axios';
+import { serviceBaseUrl } from '@/config/index.js';
+import nativeHttpAdapter from './nativeHttpAdapter.js';
+import { errorHook, replyHook, requestHook } from './hooks.js';
+
+export const apiClient = axios.create({
+  adapter: nativeHttpAdapter,
+  baseURL: serviceBaseUrl(),
+  timeout: 60000,
+  // The adapter already hands over data in the form responseType asks for.
+  transformResponse: [(data) => data],
+});
+
+apiClient.interceptors.request.use(requestHook);
+apiClient.interceptors.response.use(replyHook, errorHook);
+
+export default apiClient;

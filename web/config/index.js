@@ -1,0 +1,22 @@
+// Build-time configuration. The build passes the remote service's addresses in the
+// environment (VITE_BASE_API, VITE_DEV_API) and VITE_DEV_BUILD=1 for development and
+// test-hook builds; the plain-HTTP development address exists only in those builds.
+const env = import.meta.env || {};
+
+export const devBuild = env.VITE_DEV_BUILD === '1';
+
+const config = {
+  title: '图片转文字 - 图片转Excel表格 - PDF转Word - Vostrel',
+  devBuild,
+  api: {
+    base_api: env.VITE_BASE_API || 'https://api.vostrel.invalid/api/',
+    dev_api: devBuild ? env.VITE_DEV_API || 'http://127.0.0.1:18080/api/' : '',
+  },
+};
+
+// Where the remote service's relative paths are sent.
+export function serviceBaseUrl(c = config) {
+  return c.devBuild && c.api.dev_api ? c.api.dev_api : c.api.base_api;
+}
+
+export default config;
