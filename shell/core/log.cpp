@@ -59,7 +59,7 @@ std::string format_line(std::time_t utc_seconds, std::string_view target, Level 
                         std::string_view message) {
     std::tm tm{};
     gmtime_r(&utc_seconds, &tm);
-    char stamp[32];
+    char stamp[64];
     std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d][%02d:%02d:%02d]", tm.tm_year + 1900,
                   tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     std::string line(stamp);
