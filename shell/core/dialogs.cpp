@@ -38,6 +38,11 @@ void Dialogs::save(const SaveDialogOptions& options, SaveCallback on_chosen) {
     });
 }
 
+void manage_dialogs(App& app, std::shared_ptr<Dialogs> dialogs) {
+    app.manage<FileGrants>(dialogs->grants_ptr());
+    app.manage<Dialogs>(std::move(dialogs));
+}
+
 void post_message(App& app, MessageOptions options) {
     auto dialogs = app.try_state<Dialogs>();
     if (!dialogs) return;

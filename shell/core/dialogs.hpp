@@ -92,6 +92,10 @@ class Dialogs {
     std::shared_ptr<FileGrants> m_grants;
 };
 
+// Makes `dialogs` the application's dialogs, and their grants the record the file commands
+// consult (`app.try_state<Dialogs>()`, `app.try_state<FileGrants>()`).
+void manage_dialogs(App& app, std::shared_ptr<Dialogs> dialogs);
+
 // From any thread: posts a message box to the main loop, if the application manages Dialogs.
 // Returns at once; the caller is never held up by the user.
 void post_message(App& app, MessageOptions options);
