@@ -9,17 +9,12 @@
 
 #include "shell/core/result.hpp"
 #include "src/states/state_map.hpp"
+#include "src/utils/device/moment.hpp"
 
 namespace vostrel {
 
 // Entries ordered by key byte by byte (std::string compares as unsigned char).
 using SignatureMap = std::map<std::string, std::string>;
-
-// A moment as seconds and sub-second nanoseconds since 1970-01-01 00:00 UTC.
-struct Moment {
-    std::uint64_t seconds = 0;
-    std::uint32_t nanos = 0;
-};
 
 // What varies from call to call, so that a test can fix it.
 struct SignatureInputs {
