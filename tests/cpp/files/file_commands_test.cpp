@@ -4,8 +4,9 @@
 #include <string>
 
 #include "src/cmds/bodies.hpp"
-#include "tests/cpp/files/fake_platform.hpp"
+#include "tests/cpp/files/fake_dialogs.hpp"
 #include "tests/cpp/files/temp_folder.hpp"
+#include "tests/cpp/support/fake_platform.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ using vostrel::testing::TempFolder;
 
 class FileCommands : public ::testing::Test {
   protected:
-    FileCommands() : app(vostrel::testing::make_test_app(1)) {
+    FileCommands() {
         dialogs = std::make_shared<FakeDialogs>();
         shell::manage_dialogs(*app, dialogs);
     }
@@ -37,7 +38,8 @@ class FileCommands : public ::testing::Test {
     }
 
     TempFolder folder;
-    std::unique_ptr<shell::App> app;
+    testing_support::FakeApp fake;
+    std::unique_ptr<shell::App>& app = fake.app;
     std::shared_ptr<FakeDialogs> dialogs;
 };
 
@@ -56,8 +58,8 @@ TEST_F(FileCommands, RefuseEveryPathTheUserDidNotChoose) {
     EXPECT_EQ(rejection(run_save_file_b64(*app, file, "QQ==")), denied);
     EXPECT_EQ(read_bytes(file), "top secret");
     // An application without dialogs grants nothing at all.
-    auto bare = vostrel::testing::make_test_app(1);
-    EXPECT_EQ(rejection(run_read_file_string(*bare, file)), denied);
+    testing_support::FakeApp bare;
+    EXPECT_EQ(rejection(run_read_file_string(*bare.app, file)), denied);
 }
 
 TEST_F(FileCommands, ReadFileStringAnswersValidUtf8Unchanged) {

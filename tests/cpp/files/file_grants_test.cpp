@@ -2,7 +2,8 @@
 
 #include "shell/core/dialogs.hpp"
 #include "shell/core/file_grants.hpp"
-#include "tests/cpp/files/fake_platform.hpp"
+#include "tests/cpp/files/fake_dialogs.hpp"
+#include "tests/cpp/support/fake_platform.hpp"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(FileGrants, CancelledDialogsGrantNothing) {
 }
 
 TEST(PostMessage, ReachesTheDialogsOnlyThroughTheMainLoop) {
-    auto app = vostrel::testing::make_test_app(1);
+    testing_support::FakeApp fake;
+    auto& app = fake.app;
     shell::post_message(*app, {"quick", "Error", "lost"});  // no dialogs yet: dropped
     auto dialogs = std::make_shared<FakeDialogs>();
     app->manage<shell::Dialogs>(dialogs);
@@ -79,7 +81,7 @@ TEST(PostMessage, ReachesTheDialogsOnlyThroughTheMainLoop) {
                                    .kind = shell::MessageKind::Error});
     }).join();
     EXPECT_TRUE(dialogs->messages.empty());
-    vostrel::testing::fake_platform(*app).m_dispatcher.drain();
+    fake.platform->dispatcher_.run_pending();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].owner, "quick");
     EXPECT_EQ(dialogs->messages[0].text, "boom");
