@@ -13,7 +13,7 @@
 namespace testing_support {
 
 class FakeDispatcher final : public shell::Dispatcher {
-public:
+  public:
     void post(std::function<void()> task) override {
         if (inline_posts) {
             task();
@@ -40,18 +40,25 @@ public:
     }
     bool inline_posts = false;
 
-private:
+  private:
     std::thread::id m_main = std::this_thread::get_id();
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_tasks;
 };
 
 class FakeWindow final : public shell::Window {
-public:
-    explicit FakeWindow(shell::WindowSpec spec) : spec(std::move(spec)), visible(this->spec.visible) {}
+  public:
+    explicit FakeWindow(shell::WindowSpec spec)
+        : spec(std::move(spec)), visible(this->spec.visible) {}
     const std::string& label() const override { return spec.label; }
-    void show() override { visible = true; calls.push_back("show"); }
-    void hide() override { visible = false; calls.push_back("hide"); }
+    void show() override {
+        visible = true;
+        calls.push_back("show");
+    }
+    void hide() override {
+        visible = false;
+        calls.push_back("hide");
+    }
     void unminimize() override { calls.push_back("unminimize"); }
     void minimize() override { calls.push_back("minimize"); }
     void set_focus() override { calls.push_back("focus"); }
@@ -68,7 +75,7 @@ public:
 };
 
 class FakeWindows final : public shell::Windows {
-public:
+  public:
     shell::Result<void> build(const shell::WindowSpec& spec) override {
         if (fail_builds || windows.count(spec.label)) return shell::make_error("cannot build");
         windows[spec.label] = std::make_unique<FakeWindow>(spec);
@@ -101,7 +108,7 @@ public:
 };
 
 class FakePlatform final : public shell::Platform {
-public:
+  public:
     shell::Dispatcher& dispatcher() override { return dispatcher_; }
     shell::Windows& windows() override { return windows_; }
     int run(std::function<void()> on_ready) override {
