@@ -14,4 +14,5 @@ export async function register(shortcut, handler) {
 }
 export const unregister = (shortcut) => invoke('plugin:globalShortcut|unregister', { shortcut });
 export const unregisterAll = () => invoke('plugin:globalShortcut|unregister_all');
-export const isRegistered = (shortcut) => invoke('plugin:globalShortcut|is_registered', { shortcut });
+export const isRegistered = (shortcut) =>
+  invoke('plugin:globalShortcut|is_registered', { shortcut });

@@ -14,7 +14,11 @@ export class Store {
   }
 
   set(key, value) {
-    return invoke('plugin:store|set', { path: this.path, key, value: value === undefined ? null : value });
+    return invoke('plugin:store|set', {
+      path: this.path,
+      key,
+      value: value === undefined ? null : value,
+    });
   }
 
   save() {

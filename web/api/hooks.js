@@ -20,7 +20,9 @@ function bodyMembers(data) {
 
 function isLaunchPath(url) {
   try {
-    return new URL(String(url), config.api.base_api).pathname.replace(/\/+$/, '').endsWith('/user/launch');
+    return new URL(String(url), config.api.base_api).pathname
+      .replace(/\/+$/, '')
+      .endsWith('/user/launch');
   } catch {
     return false;
   }

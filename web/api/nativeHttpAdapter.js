@@ -28,11 +28,16 @@ export async function encodeBody(data) {
     for (const [k, v] of data.entries()) fields[k] = typeof v === 'string' ? v : String(v);
     return { type: 'Form', payload: fields };
   }
-  if (data instanceof ArrayBuffer) return { type: 'Bytes', payload: Array.from(new Uint8Array(data)) };
+  if (data instanceof ArrayBuffer)
+    return { type: 'Bytes', payload: Array.from(new Uint8Array(data)) };
   if (ArrayBuffer.isView(data)) {
-    return { type: 'Bytes', payload: Array.from(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)) };
+    return {
+      type: 'Bytes',
+      payload: Array.from(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)),
+    };
   }
-  if (isBlob(data)) return { type: 'Bytes', payload: Array.from(new Uint8Array(await data.arrayBuffer())) };
+  if (isBlob(data))
+    return { type: 'Bytes', payload: Array.from(new Uint8Array(await data.arrayBuffer())) };
   if (typeof data === 'string') {
     let parsed;
     try {
@@ -40,7 +45,8 @@ export async function encodeBody(data) {
     } catch {
       return { type: 'Text', payload: data };
     }
-    if (parsed === false || parsed === 0 || parsed === null || parsed === '') return { type: 'Text', payload: data };
+    if (parsed === false || parsed === 0 || parsed === null || parsed === '')
+      return { type: 'Text', payload: data };
     return { type: 'Json', payload: parsed };
   }
   return { type: 'Json', payload: data };
@@ -100,7 +106,12 @@ export default async function nativeHttpAdapter(config) {
     });
   } catch (e) {
     if (NATIVE_TIMEOUTS.has(e)) {
-      throw new AxiosError(`timeout of ${timeout}ms exceeded`, AxiosError.ECONNABORTED, config, request);
+      throw new AxiosError(
+        `timeout of ${timeout}ms exceeded`,
+        AxiosError.ECONNABORTED,
+        config,
+        request,
+      );
     }
     throw e;
   }

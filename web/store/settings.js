@@ -32,7 +32,9 @@ export async function setSettings(values, store = settingsStore) {
 }
 
 function tellTray(locale) {
-  return invoke('update_tray_locale', { locale }).catch((e) => console.error('update_tray_locale err', e));
+  return invoke('update_tray_locale', { locale }).catch((e) =>
+    console.error('update_tray_locale err', e),
+  );
 }
 
 // Installs `$settings`, and keeps the translator's and the tray's language in step with the

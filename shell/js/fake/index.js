@@ -118,7 +118,8 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
     'plugin:autostart|is_enabled': () => false,
     make_signature: ({ json }) => fakeSign(json),
   };
-  const nullAnswer = /^(plugin:(window|dialog|clipboard|process|shell|autostart|globalShortcut)\|)|^(show_window|update_tray_locale|set_tray_icon|show_login_window)$/;
+  const nullAnswer =
+    /^(plugin:(window|dialog|clipboard|process|shell|autostart|globalShortcut)\|)|^(show_window|update_tray_locale|set_tray_icon|show_login_window)$/;
 
   window.__VOSTREL_IPC__ = {
     label,

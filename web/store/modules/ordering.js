@@ -37,6 +37,5 @@ export function countMatching(records, filter) {
   const entries = Object.entries(filter || {});
   if (entries.length === 0) return 0;
   // Loose equality on purpose: the pages compare flags and texts as they stored them.
-  // eslint-disable-next-line eqeqeq
   return records.filter((r) => entries.some(([k, v]) => r[k] == v)).length;
 }

@@ -32,7 +32,10 @@ const sent = () => fake.callsOf('plugin:http|fetch');
 
 describe('isOwnApiUrl', () => {
   const dev = { devBuild: true, api: { base_api: BASE, dev_api: 'http://127.0.0.1:18080/api/' } };
-  const release = { devBuild: false, api: { base_api: BASE, dev_api: 'http://127.0.0.1:18080/api/' } };
+  const release = {
+    devBuild: false,
+    api: { base_api: BASE, dev_api: 'http://127.0.0.1:18080/api/' },
+  };
   it.each([
     ['user/login', release, true],
     ['/user/login', release, true],
@@ -154,7 +157,10 @@ describe('requests to other addresses', () => {
   });
 
   it('maps an engine error header to its fixed text', async () => {
-    replies.push({ status: 400, body: '{"header":{"message":"bad request, code=1 then code=10313"}}' });
+    replies.push({
+      status: 400,
+      body: '{"header":{"message":"bad request, code=1 then code=10313"}}',
+    });
     await expect(apiClient.post(ENGINE, {})).rejects.toBe('appid不合法');
     replies.push({ status: 400, body: '{"header":{"message":"code=99999"}}' });
     await expect(apiClient.post(ENGINE, {})).rejects.toMatchObject({
@@ -211,7 +217,9 @@ describe('timeouts', () => {
 
   it('passes any other native failure on unchanged', async () => {
     replies.push({ fail: 'failed to execute API: dns error' });
-    await expect(apiClient.get('https://x.example/')).rejects.toBe('failed to execute API: dns error');
+    await expect(apiClient.get('https://x.example/')).rejects.toBe(
+      'failed to execute API: dns error',
+    );
   });
 });
 

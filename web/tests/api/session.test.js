@@ -67,7 +67,8 @@ describe('session check', () => {
 
   it('runs from the quick window and drops the session when the service says logout', async () => {
     setup('quick', { token: 't', user: { nickname: 'n' } });
-    replyFor = (url) => (url.endsWith('user/check') ? { code: 1, data: { logout: true } } : { code: 1, data: {} });
+    replyFor = (url) =>
+      url.endsWith('user/check') ? { code: 1, data: { logout: true } } : { code: 1, data: {} };
     await apiClient.post('sign/text', {});
     await flushPromises(40);
     expect(fake.settings.token).toBe('');

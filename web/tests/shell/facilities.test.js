@@ -103,7 +103,11 @@ describe('bridge', () => {
   });
 
   it('decodes the HTTP answer body from Base64 or a byte list', async () => {
-    fake.handle('plugin:http|fetch', (args) => ({ status: 200, headers: {}, data: args.url.endsWith('a') ? 'aGk=' : [104, 105] }));
+    fake.handle('plugin:http|fetch', (args) => ({
+      status: 200,
+      headers: {},
+      data: args.url.endsWith('a') ? 'aGk=' : [104, 105],
+    }));
     const a = await fetch('https://x/a', { timeout: 2 });
     const b = await fetch('https://x/b');
     expect(new TextDecoder().decode(a.data)).toBe('hi');

@@ -100,12 +100,15 @@ describe('installSettings', () => {
     ['zh', ['ja'], 'zh', []],
     // Not one of the four codes: the tray was built as Chinese, so it must be told.
     ['zh-TW', ['en-US'], 'en', ['en']],
-  ])('stored %s, preferred %j: translator %s, tray told %j', async (stored, languages, locale, told) => {
-    const { i18n, Vue } = await install({ locale: stored }, languages);
-    expect(i18n.locale).toBe(locale);
-    expect(fake.callsOf('update_tray_locale').map((a) => a.locale)).toEqual(told);
-    expect(Vue.prototype.$settings).toBe(settingsStore);
-  });
+  ])(
+    'stored %s, preferred %j: translator %s, tray told %j',
+    async (stored, languages, locale, told) => {
+      const { i18n, Vue } = await install({ locale: stored }, languages);
+      expect(i18n.locale).toBe(locale);
+      expect(fake.callsOf('update_tray_locale').map((a) => a.locale)).toEqual(told);
+      expect(Vue.prototype.$settings).toBe(settingsStore);
+    },
+  );
 
   it('follows every later change of locale, resolving it first, and tells the tray each time', async () => {
     const { i18n } = await install({ locale: 'en' }, ['zh-CN']);

@@ -26,7 +26,11 @@ describe('app module', () => {
     store.commit('app/setSidebarShow', true);
     store.commit('app/showScreenMask');
     store.commit('app/setUserChecked', true);
-    expect(store.state.app).toEqual({ isSidebarShow: true, isScreenMaskShow: true, isUserChecked: true });
+    expect(store.state.app).toEqual({
+      isSidebarShow: true,
+      isScreenMaskShow: true,
+      isUserChecked: true,
+    });
     store.commit('app/hideScreenMask');
     expect(store.state.app.isScreenMaskShow).toBe(false);
   });
@@ -50,9 +54,27 @@ describe.each(['ocr', 'latex'])('%s list', (m) => {
     add(rec('d', 'b1.png', 5));
     add(rec('e', 'a1.png', 9));
     add(rec('f', 'a1.png', 3));
-    expect(byOrder('asc')).toEqual(['a1.png', 'a1.png', 'b1.png', 'img1.png', 'img2.png', 'img10.png']);
-    expect(store.getters[`${m}/imagesListByOrder`]('asc').slice(0, 2).map((r) => r.size)).toEqual([3, 9]);
-    expect(byOrder('desc')).toEqual(['img10.png', 'img2.png', 'img1.png', 'b1.png', 'a1.png', 'a1.png']);
+    expect(byOrder('asc')).toEqual([
+      'a1.png',
+      'a1.png',
+      'b1.png',
+      'img1.png',
+      'img2.png',
+      'img10.png',
+    ]);
+    expect(
+      store.getters[`${m}/imagesListByOrder`]('asc')
+        .slice(0, 2)
+        .map((r) => r.size),
+    ).toEqual([3, 9]);
+    expect(byOrder('desc')).toEqual([
+      'img10.png',
+      'img2.png',
+      'img1.png',
+      'b1.png',
+      'a1.png',
+      'a1.png',
+    ]);
     expect(byOrder('sideways')).toEqual(byOrder('asc'));
   });
 
@@ -84,7 +106,11 @@ describe.each(['ocr', 'latex'])('%s list', (m) => {
     add(rec('a', 'a1'));
     store.commit(`${m}/updateImage`, { hash: 'a', props: { status: 'processing' } });
     store.commit(`${m}/updateImage`, { hash: 'gone', props: { status: 'solved' } });
-    expect(store.state[m].images.a).toMatchObject({ status: 'processing', name: 'a1', isSuccess: false });
+    expect(store.state[m].images.a).toMatchObject({
+      status: 'processing',
+      name: 'a1',
+      isSuccess: false,
+    });
     expect(Object.keys(store.state[m].images)).toEqual(['a']);
   });
 
