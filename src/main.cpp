@@ -15,6 +15,7 @@
 #include "shell/core/exit.hpp"
 #include "shell/core/http_plugin.hpp"
 #include "shell/core/log.hpp"
+#include "shell/core/log_plugin.hpp"
 #include "shell/core/settings_store.hpp"
 #include "shell/core/window_state.hpp"
 #include "shell/gtk/gtk_platform.hpp"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     app.manage(device);
     app.manage(std::make_shared<CommandLine>(CommandLine{arguments}));
 
+    shell::install_log_plugin(app);
     shell::install_store_plugin(app, store);
     shell::install_autostart_plugin(app, autostart);
     shell::install_event_plugin(app);
