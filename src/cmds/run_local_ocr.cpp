@@ -1,10 +1,14 @@
-// Placeholder until this command's own work lands; the call is answered, never left pending.
+// The offline text engine's native end: the local recogniser reads the image and answers its
+// lines as JSON text, which the page's formatter turns into line records.
 #include "src/cmds/bodies.hpp"
+#include "src/utils/ocr/recogniser.hpp"
 
 namespace vostrel::cmds {
 
-Answer run_local_ocr(App&, const std::string&, const std::string&) {
-    return shell::make_error("command local_ocr is not available in this build");
+Answer run_local_ocr(App&, const std::string& lang, const std::string& dataurl) {
+    auto answer = ocr::Recogniser::shared().recognise(lang, dataurl);
+    if (!answer) return shell::make_error(answer.error());
+    return nlohmann::json(std::move(answer.value()));
 }
 
 }  // namespace vostrel::cmds

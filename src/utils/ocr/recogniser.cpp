@@ -1,0 +1,177 @@
+#include "src/utils/ocr/recogniser.hpp"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <nlohmann/json.hpp>
+
+#include "src/utils/ocr/image.hpp"
+#include "src/utils/ocr/languages.hpp"
+
+namespace vostrel::ocr {
+
+struct Engine {
+    std::string languages;
+    std::mutex mutex;  // an engine reads one image at a time
+    tesseract::TessBaseAPI api;
+
+    ~Engine() { api.End(); }
+};
+
+namespace {
+
+// Pictures without a usable resolution (screenshots, canvas exports) are read as if printed
+// at this density, which also keeps the engine from guessing one and saying so on stderr.
+constexpr int assumed_ppi = 300;
+
+std::string_view trim_end(std::string_view s) {
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
+}
+
+std::string_view trim_start(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view{} : s.substr(first);
+}
+
+nlohmann::json read_lines(tesseract::TessBaseAPI& api) {
+    auto lines = nlohmann::json::array();
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return lines;
+    constexpr auto level = tesseract::RIL_TEXTLINE;
+    do {
+        if (it->Empty(level)) continue;
+        std::unique_ptr<char[]> raw(it->GetUTF8Text(level));
+        if (!raw) continue;
+        auto text = close_cjk_gaps(trim_start(trim_end(raw.get())));
+        if (text.empty()) continue;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(level, &left, &top, &right, &bottom)) continue;
+        // Box corners lie on the cracks between pixels, so right − left is the width.
+        lines.push_back({{"boundingBox", {{left, top}, {right - left, bottom - top}}},
+                         {"text", std::move(text)}});
+    } while (it->Next(level));
+    return lines;
+}
+
+}  // namespace
+
+Recogniser::Recogniser(std::filesystem::path data_folder, std::size_t max_language_sets)
+    : m_data_folder(std::move(data_folder)),
+      m_max_sets(max_language_sets ? max_language_sets : 1) {}
+
+Recogniser::~Recogniser() = default;
+
+Recogniser& Recogniser::shared() {
+    static Recogniser recogniser(default_data_folder());
+    return recogniser;
+}
+
+shell::Result<std::shared_ptr<Engine>> Recogniser::engine_for(const std::string& languages) {
+    auto find = [&]() -> std::shared_ptr<Engine> {
+        for (auto it = m_engines.begin(); it != m_engines.end(); ++it) {
+            if ((*it)->languages != languages) continue;
+            m_engines.splice(m_engines.begin(), m_engines, it);
+            return m_engines.front();
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto engine = find()) return engine;
+    }
+    // Start the engine outside the lock: other language sets need not wait for it.
+    auto engine = std::make_shared<Engine>();
+    engine->languages = languages;
+    engine->api.SetVariable("debug_file", "/dev/null");
+    if (engine->api.Init(m_data_folder.c_str(), languages.c_str(), tesseract::OEM_DEFAULT) != 0)
+        return shell::make_error("the offline recogniser could not start for " + languages);
+    // Find the blocks and their reading order on a whole page, as a screenshot is laid out.
+    engine->api.SetPageSegMode(tesseract::PSM_AUTO);
+    std::lock_guard lock(m_mutex);
+    if (auto raced = find()) return raced;
+    m_engines.push_front(engine);
+    // A set that drops out stays alive until the calls still using it are done.
+    while (m_engines.size() > m_max_sets) m_engines.pop_back();
+    return engine;
+}
+
+shell::Result<std::string> Recogniser::recognise(std::string_view lang, std::string_view data_url) {
+    auto languages = recogniser_languages(lang);
+    if (!languages) return shell::make_error(languages.error());
+    if (auto present = check_language_data(m_data_folder, languages.value()); !present)
+        return shell::make_error(present.error());
+    auto pix = decode_data_url_image(data_url);
+    if (!pix) return shell::make_error(pix.error());
+    auto engine = engine_for(join_languages(languages.value()));
+    if (!engine) return shell::make_error(engine.error());
+
+    Pix* image = pix.value().get();
+    const int width = pixGetWidth(image), height = pixGetHeight(image);
+    const int ppi = pixGetXRes(image);
+
+    std::lock_guard lock(engine.value()->mutex);
+    auto& api = engine.value()->api;
+    api.SetImage(image);
+    api.SetSourceResolution(ppi >= 70 && ppi <= 2400 ? ppi : assumed_ppi);
+    if (api.Recognize(nullptr) != 0) {
+        api.Clear();
+        return shell::make_error("the offline recogniser could not read the image");
+    }
+    nlohmann::json answer = {{"lines", read_lines(api)}, {"size", {width, height}}};
+    api.Clear();
+    return answer.dump();
+}
+
+// --- CJK spacing ------------------------------------------------------------------------
+
+namespace {
+
+bool is_cjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2FDF) ||  // radicals
+           (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, kana
+           (c >= 0x3400 && c <= 0x4DBF) ||  // extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||  // unified ideographs
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3134F);  // extensions B to G
+}
+
+// Decodes the code point at `i` of valid UTF-8 and advances `i`.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k < length && i + k < s.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += length;
+    return c;
+}
+
+}  // namespace
+
+std::string close_cjk_gaps(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char32_t previous = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            std::size_t end = i;
+            while (end < text.size() && text[end] == ' ') ++end;
+            std::size_t peek = end;
+            const char32_t following = end < text.size() ? next_code_point(text, peek) : 0;
+            if (!(is_cjk(previous) && is_cjk(following))) out.append(text.substr(i, end - i));
+            i = end;
+            previous = ' ';
+            continue;
+        }
+        const std::size_t start = i;
+        previous = next_code_point(text, i);
+        out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+}  // namespace vostrel::ocr
