@@ -3,6 +3,7 @@
 // the text whose digest or signature was taken; a JSON body handed over as an object or
 // as JSON text could be re-serialised on the way (members reordered, escapes changed).
 import { apiClient } from '@/api/apiClient.js';
+import { isOwnApiUrl } from '@/api/ownApi.js';
 
 const encoder = new TextEncoder();
 
@@ -23,5 +24,5 @@ export function getBytes(url, options = {}) {
 // True for an address that the client would treat as the remote service's own (and so
 // sign and give the login token).
 export function isOwnAddress(url) {
-  return typeof apiClient.isOwnApiUrl === 'function' ? apiClient.isOwnApiUrl(url) : false;
+  return isOwnApiUrl(url);
 }
