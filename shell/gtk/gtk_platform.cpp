@@ -237,17 +237,22 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
     webkit_script_message_reply_ref(reply);
     JSCContext* context = jsc_value_get_context(value);
     g_object_ref(context);
-    self->m_platform.handle_page_call(self->m_label, message["cmd"].get<std::string>(),
-                                      message.contains("args") ? message["args"] : json::object(),
-                                      [reply, context](Outcome outcome) {
-                                          const std::string answer = reply_text(outcome);
-                                          JSCValue* result =
-                                              jsc_value_new_string(context, answer.c_str());
-                                          webkit_script_message_reply_return_value(reply, result);
-                                          g_object_unref(result);
-                                          webkit_script_message_reply_unref(reply);
-                                          g_object_unref(context);
-                                      });
+    self->m_platform.handle_page_call(
+        self->m_label, message["cmd"].get<std::string>(),
+        message.contains("args") ? message["args"] : json::object(),
+        [reply, context, park = &self->m_platform.app().event_park()](Outcome outcome) {
+            std::string answer = reply_text(outcome);
+            // Large answers are fetched from the scheme like large events: far faster than
+            // a string through the message channel.
+            if (answer.size() > large_payload_bytes) {
+                answer = json{{"parked", park->park(std::move(answer))}}.dump();
+            }
+            JSCValue* result = jsc_value_new_string(context, answer.c_str());
+            webkit_script_message_reply_return_value(reply, result);
+            g_object_unref(result);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
     return TRUE;
 }
 
@@ -483,6 +488,11 @@ std::unique_ptr<Platform> make_platform(PlatformConfig config) {
 
 void attach(Platform& platform, App& app) {
     static_cast<GtkPlatformImpl&>(platform).attach(app);
+}
+
+GtkWindow* native_window(Window* window) {
+    auto* web = dynamic_cast<WebWindow*>(window);
+    return web ? web->gtk_window() : nullptr;
 }
 
 }  // namespace shell::gtk

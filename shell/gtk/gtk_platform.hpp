@@ -7,6 +7,8 @@
 #include "shell/core/app.hpp"
 #include "shell/core/assets.hpp"
 
+typedef struct _GtkWindow GtkWindow;
+
 namespace shell::gtk {
 
 struct PlatformConfig {
@@ -17,6 +19,10 @@ struct PlatformConfig {
 };
 
 class GtkPlatform;
+
+// The GTK window behind one of this platform's windows (for owning dialogs); nullptr for
+// anything else. Main loop only.
+GtkWindow* native_window(Window* window);
 
 // Creates the platform (gtk_init must have run). `attach` must be called with the App that
 // owns it before the loop runs.
