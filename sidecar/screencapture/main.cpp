@@ -1,0 +1,93 @@
+// screencapture: lets the user select a region of the screen and prints it, as the Base64 text
+// of a PNG file on one line of standard output, for the client that started it.
+//
+//   screencapture -mode general   the screen freezes when the program starts; drag on it
+//   screencapture -mode dynamic   the screen stays live; the region is read after the release
+//
+// Any other mode text is taken as "general". Escape or the right button cancels: nothing is
+// printed and the exit code is 0. Without a display, or when the screen or the input cannot be
+// had, a message goes to standard error and the exit code is 1. Standard error carries nothing
+// else: the client reads any line there as the end of the capture.
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "band_view.hpp"
+#include "display.hpp"
+#include "frozen_view.hpp"
+#include "output_line.hpp"
+#include "screen_grab.hpp"
+#include "selection.hpp"
+
+namespace screencapture {
+namespace {
+
+enum class Mode { General, Dynamic };
+
+Mode mode_from(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "-mode")
+            return std::string_view(argv[i + 1]) == "dynamic" ? Mode::Dynamic : Mode::General;
+    return Mode::General;
+}
+
+std::optional<Image> capture_frozen(Connection& c) {
+    // Every monitor is read before anything of ours is on screen.
+    Image frozen = grab_screen(c, c.bounds());
+    FrozenView view(c, frozen);
+    take_input(c, view.window());
+    std::optional<Rect> selected = follow_drag(c, view);
+    if (!selected) return std::nullopt;
+    return frozen.crop(*selected);
+}
+
+std::optional<Image> capture_live(Connection& c) {
+    BandView view(c);
+    take_input(c, view.input_window());
+    std::optional<Rect> selected = follow_drag(c, view);
+    if (!selected) return std::nullopt;
+    view.withdraw();
+    return grab_screen(c, *selected);
+}
+
+void write_all(const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw Failure(std::string("cannot write the image: ") + std::strerror(errno));
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+int run(int argc, char** argv) {
+    Mode mode = mode_from(argc, argv);
+    std::optional<Image> picture;
+    {
+        Connection connection;
+        picture = mode == Mode::Dynamic ? capture_live(connection) : capture_frozen(connection);
+    }  // the overlay and the grabs are gone before the (slower) encoding
+    if (!picture) return 0;
+    write_all(base64(encode_png(*picture)) + "\n");
+    return 0;
+}
+
+}  // namespace
+}  // namespace screencapture
+
+int main(int argc, char** argv) {
+    // A client that went away must make the write fail, not kill us silently mid-line.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return screencapture::run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "screencapture: %s\n", e.what());
+        return 1;
+    }
+}
