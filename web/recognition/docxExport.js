@@ -4,7 +4,16 @@
 import { AlignmentType, Document, LineRuleType, Packer, Paragraph, TextRun } from 'docx';
 
 // Type sizes in points.
-export const FONT_SIZES = Object.freeze({ s3: 16, s3b: 15, s4: 14, s4b: 12, s5: 10.5, s5b: 9, s6: 7.5, s6b: 6.5 });
+export const FONT_SIZES = Object.freeze({
+  s3: 16,
+  s3b: 15,
+  s4: 14,
+  s4b: 12,
+  s5: 10.5,
+  s5b: 9,
+  s6: 7.5,
+  s6b: 6.5,
+});
 
 const MM_PER_POINT = 0.3527777778;
 

@@ -3,7 +3,7 @@
 import { invoke } from '@shell/core.js';
 import { getBytes, isOwnAddress } from './vendorHttp.js';
 import { Compressor } from './image/compressor.js';
-import { formatDateTokens, randomBase36 } from './webUtils.js';
+import { base64ToBytes, formatDateTokens, randomBase36 } from './webUtils.js';
 
 export { readExifOrientation } from './image/exifOrientation.js';
 
@@ -36,8 +36,10 @@ function headerValue(headers, name) {
 
 async function replyBytes(data) {
   if (data instanceof ArrayBuffer) return new Uint8Array(data);
-  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-  if (typeof Blob !== 'undefined' && data instanceof Blob) return new Uint8Array(await data.arrayBuffer());
+  if (ArrayBuffer.isView(data))
+    return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  if (typeof Blob !== 'undefined' && data instanceof Blob)
+    return new Uint8Array(await data.arrayBuffer());
   if (Array.isArray(data)) return Uint8Array.from(data);
   return null;
 }
@@ -57,7 +59,10 @@ function isWebAddress(url) {
 export async function getFileFromUrl(url, http = { getBytes, isOwnAddress }) {
   const failed = new Error('Failed to get url to dataurl');
   if (!isWebAddress(url) || http.isOwnAddress(url)) throw failed;
-  const response = await http.getBytes(url, { maxContentLength: MAX_DOWNLOAD_BYTES, maxBodyLength: MAX_DOWNLOAD_BYTES });
+  const response = await http.getBytes(url, {
+    maxContentLength: MAX_DOWNLOAD_BYTES,
+    maxBodyLength: MAX_DOWNLOAD_BYTES,
+  });
   if (!response || response.status !== 200) throw failed;
   const type = headerValue(response.headers, 'content-type').split(';')[0].trim().toLowerCase();
   if (!/^image\/.+$/.test(type)) throw failed;
@@ -88,10 +93,7 @@ export function fileNameFromUrl(url, contentType) {
 function dataUrlToFile(dataUrl) {
   const text = String(dataUrl);
   const type = text.slice(text.indexOf(':') + 1, text.indexOf(';'));
-  const binary = atob(text.slice(text.indexOf(',') + 1));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-  return new File([bytes], 'image', { type });
+  return new File([base64ToBytes(text.slice(text.indexOf(',') + 1))], 'image', { type });
 }
 
 export function compressImage(dataUrl, quality, width, height) {
@@ -103,7 +105,6 @@ export function compressImage(dataUrl, quality, width, height) {
       reject(e);
       return;
     }
-    // eslint-disable-next-line no-new
     new Compressor(file, {
       quality: quality || 0.6,
       width: width || 1080,

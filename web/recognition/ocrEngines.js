@@ -36,7 +36,9 @@ export const ocrEngines = {
     xunfei: {
       async request(grant, base64) {
         const url = vendorUrl(grant);
-        return postVendor(url, xunfeiTextRequestBody(grant.params, base64), { 'Content-Type': 'application/json' });
+        return postVendor(url, xunfeiTextRequestBody(grant.params, base64), {
+          'Content-Type': 'application/json',
+        });
       },
       parse: parseXunfeiText,
       format: formatXunfeiText,

@@ -58,7 +58,8 @@ function copyLine(line) {
   const copy = copyValue(line);
   if (copy.lang === '') delete copy.lang;
   if (!Array.isArray(copy.breakReason)) copy.breakReason = [];
-  if (typeof copy.words !== 'string') copy.words = copy.words === undefined ? '' : String(copy.words);
+  if (typeof copy.words !== 'string')
+    copy.words = copy.words === undefined ? '' : String(copy.words);
   return copy;
 }
 
@@ -139,7 +140,9 @@ export class ParagraphComposer {
   wholeTextReason() {
     if (this.hasFewSymbols()) return REASONS.fewSymbol;
     if (this.maxLineWordsCount <= 12) return REASONS.fewWords;
-    const listLike = this.wordsResult.filter((line) => LIST_START.test(stripped(line.words))).length;
+    const listLike = this.wordsResult.filter((line) =>
+      LIST_START.test(stripped(line.words)),
+    ).length;
     if (listLike / this.wordsResult.length > 0.7) return REASONS.numberedAll;
     return null;
   }
@@ -160,7 +163,11 @@ export class ParagraphComposer {
 
     if (line.break === true) line.breakReason.push(REASONS.regionBreak);
     if (prev && BULLET_START.test(stripped(line.words))) markBreak(prev, REASONS.bulletNext);
-    if (index === 0 && this.maxLineWordsCount !== 0 && line.words.length / this.maxLineWordsCount < 0.6) {
+    if (
+      index === 0 &&
+      this.maxLineWordsCount !== 0 &&
+      line.words.length / this.maxLineWordsCount < 0.6
+    ) {
       markBreak(line, REASONS.firstLine);
     }
 
@@ -181,4 +188,3 @@ export class ParagraphComposer {
     if (line.break === undefined) line.break = false;
   }
 }
-

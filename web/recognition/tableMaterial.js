@@ -22,7 +22,10 @@ export function tablePayload(base64) {
 // The date of the credential scope is taken from the same (rounded) time stamp that is
 // sent, so a request at 23:59:59.6 UTC carries the next day's date with the next day's
 // 00:00:00, instead of a date and a time stamp the vendor sees as a day apart.
-export function buildTableSignMaterial(base64, { now = Date.now(), host = tableHost, secretId = tencentSecretId } = {}) {
+export function buildTableSignMaterial(
+  base64,
+  { now = Date.now(), host = tableHost, secretId = tencentSecretId } = {},
+) {
   const timestamp = Math.round(now / 1000);
   const ymd = utcYmd(timestamp);
   const scope = `${ymd}/${SERVICE}/tc3_request`;
@@ -36,7 +39,9 @@ export function buildTableSignMaterial(base64, { now = Date.now(), host = tableH
     SIGNED_HEADERS,
     sha256Hex(tablePayload(base64)),
   ].join('\n');
-  const strToSign = ['TC3-HMAC-SHA256', String(timestamp), scope, sha256Hex(canonicalRequest)].join('\n');
+  const strToSign = ['TC3-HMAC-SHA256', String(timestamp), scope, sha256Hex(canonicalRequest)].join(
+    '\n',
+  );
   const headers = {
     'X-TC-Action': 'RecognizeTableOCR',
     'X-TC-Region': 'ap-beijing',

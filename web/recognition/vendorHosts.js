@@ -27,7 +27,10 @@ export function vendorHosts(source = env.VITE_VENDOR_HOSTS) {
 
 // True for an https address whose host is on the list. Development and test builds also
 // accept plain http to a loopback host on the list (the fake vendors of the tests).
-export function isVendorUrl(url, { hosts = vendorHosts(), allowLoopbackHttp = env.VITE_DEV_BUILD === '1' } = {}) {
+export function isVendorUrl(
+  url,
+  { hosts = vendorHosts(), allowLoopbackHttp = env.VITE_DEV_BUILD === '1' } = {},
+) {
   let parsed;
   try {
     parsed = new URL(String(url));

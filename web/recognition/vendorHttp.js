@@ -14,7 +14,10 @@ export function bodyBytes(text) {
 
 // POST of a text body with exactly the given headers; answers the whole response.
 export function postVendor(url, bodyText, headers) {
-  return apiClient.post(url, bodyBytes(bodyText), { headers: { ...headers }, responseType: 'json' });
+  return apiClient.post(url, bodyBytes(bodyText), {
+    headers: { ...headers },
+    responseType: 'json',
+  });
 }
 
 export function getBytes(url, options = {}) {

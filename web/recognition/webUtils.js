@@ -105,6 +105,27 @@ export function chunkLines(text, width, separator) {
 // Default file name of an export: the format's date tokens at the current time, every
 // "{f}" replaced by the base name, then the extension.
 export function exportFileName(format, baseName, extension, now = new Date()) {
-  const named = formatDateTokens(now, format).split('{f}').join(String(baseName ?? ''));
+  const named = formatDateTokens(now, format)
+    .split('{f}')
+    .join(String(baseName ?? ''));
   return `${named}.${extension}`;
+}
+
+// Standard Base64 of bytes, built in slices so a large image does not exceed the
+// argument limit of String.fromCharCode.
+export function bytesToBase64(bytes) {
+  let binary = '';
+  const step = 0x8000;
+  for (let at = 0; at < bytes.length; at += step) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + step));
+  }
+  return btoa(binary);
+}
+
+// Bytes of a standard Base64 text; throws on text that is not Base64.
+export function base64ToBytes(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }

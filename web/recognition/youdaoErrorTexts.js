@@ -136,7 +136,9 @@ export const UNKNOWN_ERROR_TEXT = '未知错误';
 
 export function youdaoErrorText(code) {
   const key = String(code);
-  return Object.prototype.hasOwnProperty.call(youdaoErrorTexts, key) ? youdaoErrorTexts[key] : UNKNOWN_ERROR_TEXT;
+  return Object.prototype.hasOwnProperty.call(youdaoErrorTexts, key)
+    ? youdaoErrorTexts[key]
+    : UNKNOWN_ERROR_TEXT;
 }
 
 export default youdaoErrorTexts;

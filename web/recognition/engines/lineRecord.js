@@ -21,7 +21,9 @@ export function requireObject(value) {
 
 function requireNumbers(values, count) {
   if (!Array.isArray(values) || values.length < count) throw malformed();
-  const numbers = values.slice(0, count).map((v) => (typeof v === 'string' && v.trim() !== '' ? Number(v) : v));
+  const numbers = values
+    .slice(0, count)
+    .map((v) => (typeof v === 'string' && v.trim() !== '' ? Number(v) : v));
   if (!numbers.every((n) => typeof n === 'number' && Number.isFinite(n))) throw malformed();
   return numbers;
 }
@@ -38,7 +40,12 @@ export function quadLine(corners, words) {
   const [x1, y1, x2, y2, x3, y3, x4, y4] = requireNumbers(corners, 8);
   return {
     words: requireText(words),
-    location: { left: x1, top: y1, width: Math.hypot(x2 - x1, y2 - y1), height: Math.hypot(x4 - x1, y4 - y1) },
+    location: {
+      left: x1,
+      top: y1,
+      width: Math.hypot(x2 - x1, y2 - y1),
+      height: Math.hypot(x4 - x1, y4 - y1),
+    },
     vertexes_location: [
       { x: x1, y: y1 },
       { x: x2, y: y2 },

@@ -3,6 +3,8 @@ import { boxLine, requireList, requireObject } from './lineRecord.js';
 
 export function formatLocal(input) {
   const answer = requireObject(requireObject(input).result);
-  const lines = requireList(answer.lines).map((line) => boxLine(requireObject(line).boundingBox, line.text));
+  const lines = requireList(answer.lines).map((line) =>
+    boxLine(requireObject(line).boundingBox, line.text),
+  );
   return { result: lines };
 }

@@ -17,6 +17,7 @@ export function xunfeiLatexRequest(grant, params) {
 
 export function parseXunfeiLatex(body) {
   requireObject(body);
-  if (body.code !== 0 && body.code !== '0') throw CustomErr(engineErrorText(body.code, LATEX_FAILED_TEXT));
+  if (body.code !== 0 && body.code !== '0')
+    throw CustomErr(engineErrorText(body.code, LATEX_FAILED_TEXT));
   return requireObject(body.data);
 }

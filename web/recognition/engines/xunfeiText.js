@@ -3,6 +3,7 @@
 import { CustomErr } from '../../api/errors.js';
 import engineErrorTexts from '../../api/engineErrorTexts.js';
 import { UNKNOWN_ERROR_TEXT } from '../youdaoErrorTexts.js';
+import { base64ToBytes } from '../webUtils.js';
 import { formatted, malformed, quadLine, requireList, requireObject } from './lineRecord.js';
 
 // The grant's request object with the image set; the grant itself is left as it was.
@@ -16,16 +17,16 @@ export function xunfeiTextRequestBody(params, base64) {
 function decodeBase64Json(text) {
   if (typeof text !== 'string') throw malformed();
   try {
-    const binary = atob(text);
-    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
+    return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(base64ToBytes(text)));
   } catch {
     throw malformed();
   }
 }
 
 export function engineErrorText(code, fallback = UNKNOWN_ERROR_TEXT) {
-  return Object.prototype.hasOwnProperty.call(engineErrorTexts, String(code)) ? engineErrorTexts[code] : fallback;
+  return Object.prototype.hasOwnProperty.call(engineErrorTexts, String(code))
+    ? engineErrorTexts[code]
+    : fallback;
 }
 
 export function parseXunfeiText(body) {

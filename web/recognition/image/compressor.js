@@ -3,6 +3,7 @@
 // JPEG would only make it larger.
 import { readExifOrientation, orientationTransform } from './exifOrientation.js';
 import { outputSize } from './outputSize.js';
+import { bytesToBase64 } from '../webUtils.js';
 
 export const COMPRESSOR_DEFAULTS = Object.freeze({
   checkOrientation: true,
@@ -30,12 +31,7 @@ function readAs(file, kind) {
 }
 
 export function bytesToDataUrl(bytes, type) {
-  let binary = '';
-  const step = 0x8000;
-  for (let at = 0; at < bytes.length; at += step) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + step));
-  }
-  return `data:${type};base64,${btoa(binary)}`;
+  return `data:${type};base64,${bytesToBase64(bytes)}`;
 }
 
 function decode(src) {
@@ -85,7 +81,8 @@ export class Compressor {
     if (!IMAGE_TYPE.test(file.type)) {
       throw new Error('The first argument must be an image File or Blob object.');
     }
-    if (!platformSupports()) throw new Error('The current browser does not support image compression.');
+    if (!platformSupports())
+      throw new Error('The current browser does not support image compression.');
 
     const mimeType = IMAGE_TYPE.test(options.mimeType) ? options.mimeType : file.type;
     let source;

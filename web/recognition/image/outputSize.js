@@ -12,7 +12,15 @@ function cleanSide(value) {
 // naturalWidth/naturalHeight: the decoded image as stored; rotate: the EXIF turn in degrees.
 // Answers { width, height } of the drawn image (before the turn) and whether the canvas is
 // turned a quarter (then it is height × width).
-export function outputSize({ naturalWidth, naturalHeight, rotate = 0, maxWidth, maxHeight, width, height }) {
+export function outputSize({
+  naturalWidth,
+  naturalHeight,
+  rotate = 0,
+  maxWidth,
+  maxHeight,
+  width,
+  height,
+}) {
   const quarter = Math.abs(rotate) % 180 === 90;
   let mw = maxWidth > 0 ? maxWidth : Infinity;
   let mh = maxHeight > 0 ? maxHeight : Infinity;

@@ -26,7 +26,10 @@ describe('textLinesToDocx', () => {
     for (const p of paragraphs) {
       const pPr = child(p, 'pPr');
       expect(attr(child(pPr, 'ind'), 'firstLine')).toBe('480');
-      expect([attr(child(pPr, 'spacing'), 'line'), attr(child(pPr, 'spacing'), 'lineRule')]).toEqual(['312', 'auto']);
+      expect([
+        attr(child(pPr, 'spacing'), 'line'),
+        attr(child(pPr, 'spacing'), 'lineRule'),
+      ]).toEqual(['312', 'auto']);
       expect(attr(child(pPr, 'spacing'), 'before')).toBeNull();
       expect(attr(child(pPr, 'jc'), 'val')).toBe('left');
     }
@@ -37,7 +40,9 @@ describe('textLinesToDocx', () => {
 
     const sect = child(body, 'sectPr');
     const margin = child(sect, 'pgMar');
-    expect(['top', 'bottom', 'left', 'right', 'header', 'footer', 'gutter'].map((n) => attr(margin, n))).toEqual(['1440', '1440', '1800', '1800', '708', '708', '0']);
+    expect(
+      ['top', 'bottom', 'left', 'right', 'header', 'footer', 'gutter'].map((n) => attr(margin, n)),
+    ).toEqual(['1440', '1440', '1800', '1800', '708', '708', '0']);
     const size = child(sect, 'pgSz');
     expect([attr(size, 'w'), attr(size, 'h')]).toEqual(['11906', '16838']);
 
@@ -48,7 +53,9 @@ describe('textLinesToDocx', () => {
   });
 
   it('drops the characters XML forbids so the file still opens', async () => {
-    const { xml } = await unpack(await textLinesToDocx(['a\u0001b\u0008c\u000bd\u001fe\uffff\ud800f\tg', '𝐀 ok']));
+    const { xml } = await unpack(
+      await textLinesToDocx(['a\u0001b\u0008c\u000bd\u001fe\uffff\ud800f\tg', '𝐀 ok']),
+    );
     const texts = [...xml.getElementsByTagNameNS(W, 't')].map((t) => t.textContent);
     expect(texts).toEqual(['abcdef\tg', '𝐀 ok']);
     expect(xmlSafeText('keep\r\n\t中')).toBe('keep\r\n\t中');
@@ -58,7 +65,12 @@ describe('textLinesToDocx', () => {
 describe('plain-text export', () => {
   it('writes the UTF-8 bytes unchanged: LF only, no byte-order mark', () => {
     const bytes = Uint8Array.from(atob(textToBase64('第一行\nsecond\n')), (c) => c.charCodeAt(0));
-    expect([...bytes]).toEqual([...new TextEncoder().encode('第一行'), 0x0a, ...new TextEncoder().encode('second'), 0x0a]);
+    expect([...bytes]).toEqual([
+      ...new TextEncoder().encode('第一行'),
+      0x0a,
+      ...new TextEncoder().encode('second'),
+      0x0a,
+    ]);
     expect(bytes.length).toBe(9 + 1 + 6 + 1);
     expect(textToBase64('')).toBe('');
     expect(atob(textToBase64('a\r\nb'))).toBe('a\r\nb');

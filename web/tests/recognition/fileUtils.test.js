@@ -9,7 +9,10 @@ vi.mock('@shell/core.js', () => ({
     return answer();
   },
 }));
-vi.mock('../../recognition/vendorHttp.js', () => ({ getBytes: vi.fn(), isOwnAddress: () => false }));
+vi.mock('../../recognition/vendorHttp.js', () => ({
+  getBytes: vi.fn(),
+  isOwnAddress: () => false,
+}));
 
 const {
   fileNameFromUrl,
@@ -42,7 +45,9 @@ describe('data URL tests', () => {
 
   it('finds /Encrypt only in the last dictionary', () => {
     const pdf = (text) => `data:application/pdf;base64,${btoa(text)}`;
-    expect(isPdfEncrypted(pdf('%PDF-1.7 trailer << /Root 1 0 R /Encrypt 5 0 R >> %%EOF'))).toBe(true);
+    expect(isPdfEncrypted(pdf('%PDF-1.7 trailer << /Root 1 0 R /Encrypt 5 0 R >> %%EOF'))).toBe(
+      true,
+    );
     expect(isPdfEncrypted(pdf('<< /Encrypt 5 0 R >> trailer << /Root 1 0 R >> %%EOF'))).toBe(false);
     expect(isPdfEncrypted(pdf('no dictionary'))).toBe(false);
     expect(isPdfEncrypted('data:application/pdf;base64,@@@')).toBe(false);
@@ -66,7 +71,11 @@ describe('file names', () => {
   it.each([
     ['https://a.example/pics/cat.png?size=2#top', 'image/png', 'cat.png'],
     ['https://a.example/cat.JPG', 'image/jpeg', /^a_example_\d{8}_\d{6}_[0-9a-z]{8}\.jpeg$/],
-    ['https://h1.h2:8080/render?id=3', 'image/png; charset=binary', /^h1_h2_8080_\d{8}_\d{6}_[0-9a-z]{8}\.png$/],
+    [
+      'https://h1.h2:8080/render?id=3',
+      'image/png; charset=binary',
+      /^h1_h2_8080_\d{8}_\d{6}_[0-9a-z]{8}\.png$/,
+    ],
     ['http://user@h.example/x', 'image/gif', /^user_h_example_.*\.gif$/],
     [`https://a.example/${'x'.repeat(97)}.png`, 'image/png', /^a_example_.*\.png$/],
     [`https://a.example/${'x'.repeat(96)}.png`, 'image/png', `${'x'.repeat(96)}.png`],
@@ -95,29 +104,66 @@ describe('reading', () => {
 
   it('reads a dropped file with its own type', async () => {
     const file = new File([Uint8Array.from([1, 2, 3])], 'x.bmp', { type: 'image/bmp' });
-    await expect(readFileAsDataUrl(file)).resolves.toEqual({ name: 'x.bmp', size: 3, dataUrl: 'data:image/bmp;base64,AQID' });
+    await expect(readFileAsDataUrl(file)).resolves.toEqual({
+      name: 'x.bmp',
+      size: 3,
+      dataUrl: 'data:image/bmp;base64,AQID',
+    });
   });
 });
 
 describe('getFileFromUrl', () => {
-  const reply = (over = {}) => ({ status: 200, headers: { 'Content-Type': 'image/png' }, data: Uint8Array.from([9, 8, 7]).buffer, ...over });
-  const client = (response, own = false) => ({ getBytes: vi.fn().mockResolvedValue(response), isOwnAddress: () => own });
+  const reply = (over = {}) => ({
+    status: 200,
+    headers: { 'Content-Type': 'image/png' },
+    data: Uint8Array.from([9, 8, 7]).buffer,
+    ...over,
+  });
+  const client = (response, own = false) => ({
+    getBytes: vi.fn().mockResolvedValue(response),
+    isOwnAddress: () => own,
+  });
 
   it('downloads an image as a named file of the reply type', async () => {
     const c = client(reply());
     const file = await getFileFromUrl('https://a.example/p/cat.png', c);
     expect([file.name, file.type, file.size]).toEqual(['cat.png', 'image/png', 3]);
     expect(await readFileAsDataUrl(file)).toMatchObject({ dataUrl: 'data:image/png;base64,CQgH' });
-    expect(c.getBytes).toHaveBeenCalledWith('https://a.example/p/cat.png', expect.objectContaining({ maxContentLength: MAX_DOWNLOAD_BYTES }));
+    expect(c.getBytes).toHaveBeenCalledWith(
+      'https://a.example/p/cat.png',
+      expect.objectContaining({ maxContentLength: MAX_DOWNLOAD_BYTES }),
+    );
   });
 
   it.each([
     ['a status other than 200', 'https://a.example/x.png', reply({ status: 204 }), false],
-    ['a reply that is not an image', 'https://a.example/x.png', reply({ headers: { 'content-type': 'text/html' } }), false],
-    ['a declared size over the cap', 'https://a.example/x.png', reply({ headers: { 'content-type': 'image/png', 'content-length': String(MAX_DOWNLOAD_BYTES + 1) } }), false],
-    ['a body over the cap', 'https://a.example/x.png', reply({ data: new ArrayBuffer(MAX_DOWNLOAD_BYTES + 1) }), false],
+    [
+      'a reply that is not an image',
+      'https://a.example/x.png',
+      reply({ headers: { 'content-type': 'text/html' } }),
+      false,
+    ],
+    [
+      'a declared size over the cap',
+      'https://a.example/x.png',
+      reply({
+        headers: { 'content-type': 'image/png', 'content-length': String(MAX_DOWNLOAD_BYTES + 1) },
+      }),
+      false,
+    ],
+    [
+      'a body over the cap',
+      'https://a.example/x.png',
+      reply({ data: new ArrayBuffer(MAX_DOWNLOAD_BYTES + 1) }),
+      false,
+    ],
     ['a scheme other than http(s)', 'file:///etc/passwd', reply(), false],
-    ['an address of the remote service', 'https://api.vostrel.invalid/api/user/check', reply(), true],
+    [
+      'an address of the remote service',
+      'https://api.vostrel.invalid/api/user/check',
+      reply(),
+      true,
+    ],
   ])('refuses %s', async (_, url, response, own) => {
     const c = client(response, own);
     await expect(getFileFromUrl(url, c)).rejects.toThrow('Failed to get url to dataurl');
@@ -128,9 +174,27 @@ describe('getFileFromUrl', () => {
 describe('choosing the compressed answer', () => {
   const src = 'data:image/jpeg;base64,' + 'A'.repeat(100);
   it.each([
-    ['a longer JPEG re-encoding keeps the source', src, 'data:image/jpeg;base64,' + 'B'.repeat(200), 'image/jpeg', src],
-    ['a shorter one wins', src, 'data:image/jpeg;base64,B', 'image/jpeg', 'data:image/jpeg;base64,B'],
-    ['a PNG is always re-encoded', 'data:image/png;base64,A', 'data:image/jpeg;base64,' + 'B'.repeat(200), 'image/png', 'data:image/jpeg;base64,' + 'B'.repeat(200)],
+    [
+      'a longer JPEG re-encoding keeps the source',
+      src,
+      'data:image/jpeg;base64,' + 'B'.repeat(200),
+      'image/jpeg',
+      src,
+    ],
+    [
+      'a shorter one wins',
+      src,
+      'data:image/jpeg;base64,B',
+      'image/jpeg',
+      'data:image/jpeg;base64,B',
+    ],
+    [
+      'a PNG is always re-encoded',
+      'data:image/png;base64,A',
+      'data:image/jpeg;base64,' + 'B'.repeat(200),
+      'image/png',
+      'data:image/jpeg;base64,' + 'B'.repeat(200),
+    ],
     ['an empty encoding keeps the source', src, 'data:,', 'image/png', src],
   ])('%s', (_, source, encoded, inputType, expected) => {
     expect(choose(source, encoded, inputType, 'image/jpeg')).toBe(expected);

@@ -1,5 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { isVendorUrl, parseHostList, vendorHosts, DEFAULT_VENDOR_HOSTS } from '../../recognition/vendorHosts.js';
+import {
+  isVendorUrl,
+  parseHostList,
+  vendorHosts,
+  DEFAULT_VENDOR_HOSTS,
+} from '../../recognition/vendorHosts.js';
 
 const posted = [];
 const shell = { answer: null };
@@ -11,7 +16,8 @@ vi.mock('../../recognition/vendorHttp.js', () => ({
 }));
 vi.mock('@shell/core.js', () => ({ invoke: (cmd, args) => shell.answer(cmd, args) }));
 
-const { ocrEngines, engineFor, recognizeOffline, UNKNOWN_ENGINE_TEXT, UNTRUSTED_URL_TEXT } = await import('../../recognition/ocrEngines.js');
+const { ocrEngines, engineFor, recognizeOffline, UNKNOWN_ENGINE_TEXT, UNTRUSTED_URL_TEXT } =
+  await import('../../recognition/ocrEngines.js');
 
 describe('vendor hosts', () => {
   const hosts = ['openapi.youdao.com', '127.0.0.1'];
@@ -43,7 +49,8 @@ describe('engine table', () => {
   beforeEach(() => (posted.length = 0));
 
   it('offers the operations of each kind', () => {
-    const ops = (entry) => ['request', 'parse', 'format'].filter((op) => typeof entry[op] === 'function');
+    const ops = (entry) =>
+      ['request', 'parse', 'format'].filter((op) => typeof entry[op] === 'function');
     expect({
       youdao: ops(ocrEngines.text.youdao),
       xunfei: ops(ocrEngines.text.xunfei),
@@ -60,40 +67,70 @@ describe('engine table', () => {
   });
 
   it('refuses an engine key the row lacks', () => {
-    for (const [kind, key] of [['text', 'baidu'], ['text', 'toString'], ['table', 'youdao'], ['nope', 'youdao']]) {
-      expect(() => engineFor(kind, key)).toThrow(expect.objectContaining({ name: 'CustomErr', message: UNKNOWN_ENGINE_TEXT }));
+    for (const [kind, key] of [
+      ['text', 'baidu'],
+      ['text', 'toString'],
+      ['table', 'youdao'],
+      ['nope', 'youdao'],
+    ]) {
+      expect(() => engineFor(kind, key)).toThrow(
+        expect.objectContaining({ name: 'CustomErr', message: UNKNOWN_ENGINE_TEXT }),
+      );
     }
     expect(engineFor('text', 'youdao')).toBe(ocrEngines.text.youdao);
   });
 
   it('posts a text image to the granted vendor address with the form body', async () => {
-    await ocrEngines.text.youdao.request({ engine: 'youdao', url: 'https://openapi.youdao.com/ocrapi', params: { appKey: 'k' } }, 'a+b');
+    await ocrEngines.text.youdao.request(
+      { engine: 'youdao', url: 'https://openapi.youdao.com/ocrapi', params: { appKey: 'k' } },
+      'a+b',
+    );
     expect(posted).toEqual([
-      { url: 'https://openapi.youdao.com/ocrapi', body: 'appKey=k&img=a%2Bb', headers: { 'Content-Type': 'application/x-www-form-urlencoded' } },
+      {
+        url: 'https://openapi.youdao.com/ocrapi',
+        body: 'appKey=k&img=a%2Bb',
+        headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      },
     ]);
   });
 
   it('sends nothing when the grant points anywhere but a vendor host', async () => {
     const grants = [
       [ocrEngines.text.youdao, [{ url: 'https://collector.example/ocr', params: {} }, 'x']],
-      [ocrEngines.text.xunfei, [{ url: 'http://api.xf-yun.com/v1', params: { payload: { image: {} } } }, 'x']],
-      [ocrEngines.table.tencent, [{ url: 'https://ocr.tencentcloudapi.com.example/', params: { signature: 's' } }, 'x', {}]],
+      [
+        ocrEngines.text.xunfei,
+        [{ url: 'http://api.xf-yun.com/v1', params: { payload: { image: {} } } }, 'x'],
+      ],
+      [
+        ocrEngines.table.tencent,
+        [{ url: 'https://ocr.tencentcloudapi.com.example/', params: { signature: 's' } }, 'x', {}],
+      ],
       [ocrEngines.latex.xunfei, [{ headers: {} }, {}]],
     ];
     for (const [entry, args] of grants) {
-      await expect(entry.request(...args)).rejects.toMatchObject({ name: 'CustomErr', message: UNTRUSTED_URL_TEXT });
+      await expect(entry.request(...args)).rejects.toMatchObject({
+        name: 'CustomErr',
+        message: UNTRUSTED_URL_TEXT,
+      });
     }
     expect(posted).toEqual([]);
   });
 
   it('recognises offline through the native command', async () => {
     shell.answer = (cmd, args) => {
-      expect([cmd, args]).toEqual(['local_ocr', { lang: 'fr-FR', dataurl: 'data:image/png;base64,AA' }]);
-      return Promise.resolve('{"lines":[{"boundingBox":[[1,2],[3,4]],"text":"bonjour"}],"size":[9,9]}');
+      expect([cmd, args]).toEqual([
+        'local_ocr',
+        { lang: 'fr-FR', dataurl: 'data:image/png;base64,AA' },
+      ]);
+      return Promise.resolve(
+        '{"lines":[{"boundingBox":[[1,2],[3,4]],"text":"bonjour"}],"size":[9,9]}',
+      );
     };
     const { result } = await recognizeOffline('data:image/png;base64,AA', 'fr-FR');
     expect(result.map((l) => l.words)).toEqual(['bonjour']);
     shell.answer = () => Promise.resolve('not json');
-    await expect(recognizeOffline('data:image/png;base64,AA', 'fr-FR')).rejects.toMatchObject({ name: 'CustomErr' });
+    await expect(recognizeOffline('data:image/png;base64,AA', 'fr-FR')).rejects.toMatchObject({
+      name: 'CustomErr',
+    });
   });
 });

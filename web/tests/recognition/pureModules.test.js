@@ -34,7 +34,10 @@ console.log(JSON.stringify(out));
 
 describe('pure recognition modules', () => {
   it('load and run under plain Node', () => {
-    const output = execFileSync(process.execPath, ['--input-type=module', '-e', script], { cwd: webDir, encoding: 'utf8' });
+    const output = execFileSync(process.execPath, ['--input-type=module', '-e', script], {
+      cwd: webDir,
+      encoding: 'utf8',
+    });
     expect(JSON.parse(output)).toEqual({
       composed: 1,
       docx: 'UEsD',

@@ -12,7 +12,8 @@ afterAll(() => {
   process.env.TZ = savedTz;
 });
 
-const sha256 = (text, encoding = 'hex') => createHash('sha256').update(text, 'utf8').digest(encoding);
+const sha256 = (text, encoding = 'hex') =>
+  createHash('sha256').update(text, 'utf8').digest(encoding);
 const SECRET_ID = 'AKIDz8krbsJ5yKBZQpn74WFkmLPx3EXAMPLE';
 const HOST = 'ocr.tencentcloudapi.com';
 
@@ -40,7 +41,12 @@ describe('table material', () => {
     ['early UTC morning', Date.UTC(2022, 11, 5, 1, 30, 0, 400), 1670203800, '2022-12-05'],
     ['late UTC evening', Date.UTC(2022, 11, 4, 23, 30, 0, 0), 1670196600, '2022-12-04'],
     // Rounds up into the next second, which is the next day: date and stamp agree.
-    ['the last half second of a UTC day', Date.UTC(2022, 11, 4, 23, 59, 59, 600), 1670198400, '2022-12-05'],
+    [
+      'the last half second of a UTC day',
+      Date.UTC(2022, 11, 4, 23, 59, 59, 600),
+      1670198400,
+      '2022-12-05',
+    ],
     ['just under it', Date.UTC(2022, 11, 4, 23, 59, 59, 499), 1670198399, '2022-12-04'],
   ])('%s', (_, now, timestamp, date) => {
     const base64 = 'iVBORw0KGgo+/=';
@@ -54,7 +60,10 @@ describe('table material', () => {
       ['X-TC-Version', '2018-11-19'],
       ['Content-Type', 'application/json'],
       ['Host', HOST],
-      ['Authorization', `TC3-HMAC-SHA256 Credential=${SECRET_ID}/${date}/ocr/tc3_request, SignedHeaders=content-type;host, Signature=`],
+      [
+        'Authorization',
+        `TC3-HMAC-SHA256 Credential=${SECRET_ID}/${date}/ocr/tc3_request, SignedHeaders=content-type;host, Signature=`,
+      ],
     ]);
   });
 
@@ -68,15 +77,24 @@ describe('table material', () => {
 
   it('completes the request with the signature and the signed body, leaving the material as it was', () => {
     const m = buildTableSignMaterial('QUJD', { ...options, now: 0 });
-    const request = tencentRequest({ engine: 'tencent', params: { signature: 'abc123' }, url: 'https://x' }, 'QUJD', m.headers);
+    const request = tencentRequest(
+      { engine: 'tencent', params: { signature: 'abc123' }, url: 'https://x' },
+      'QUJD',
+      m.headers,
+    );
     expect(request.headers.Authorization.endsWith(', Signature=abc123')).toBe(true);
     expect(m.headers.Authorization.endsWith('Signature=')).toBe(true);
     expect(request.body).toBe('{"ImageBase64":"QUJD"}');
-    expect(thrown(() => tencentRequest({ url: 'https://x' }, 'QUJD', m.headers))).toBe('识别结果格式错误');
+    expect(thrown(() => tencentRequest({ url: 'https://x' }, 'QUJD', m.headers))).toBe(
+      '识别结果格式错误',
+    );
   });
 
   it.each([
-    [{ Response: { Error: { Code: 'FailedOperation', Message: '图片中未检测到表格' } } }, { error: '图片中未检测到表格' }],
+    [
+      { Response: { Error: { Code: 'FailedOperation', Message: '图片中未检测到表格' } } },
+      { error: '图片中未检测到表格' },
+    ],
     [{ Response: { Data: 'UEsDBA==', RequestId: 'r' } }, { base64: 'UEsDBA==' }],
     [{ Response: { RequestId: 'r' } }, { base64: '' }],
     [{}, { base64: '' }],
@@ -98,12 +116,23 @@ describe('formula request', () => {
 
   it('digests exactly the compact body text it sends', () => {
     const { params, digestBase64 } = buildLatexRequest('QUJD', { appId: '5f8c1e2a' });
-    const text = '{"common":{"app_id":"5f8c1e2a"},"business":{"ent":"teach-photo-print","aue":"raw"},"data":{"image":"QUJD\\r\\n"}}';
+    const text =
+      '{"common":{"app_id":"5f8c1e2a"},"business":{"ent":"teach-photo-print","aue":"raw"},"data":{"image":"QUJD\\r\\n"}}';
     expect(digestBase64).toBe(`SHA-256=${sha256(text, 'base64')}`);
-    const request = xunfeiLatexRequest({ headers: { host: 'rest-api.xfyun.cn', digest: digestBase64 } }, params);
+    const request = xunfeiLatexRequest(
+      { headers: { host: 'rest-api.xfyun.cn', digest: digestBase64 } },
+      params,
+    );
     expect(request.body).toBe(text);
-    expect(request.headers).toEqual({ host: 'rest-api.xfyun.cn', digest: digestBase64, 'Content-Type': 'application/json' });
-    expect(xunfeiLatexRequest({ headers: { 'content-type': 'application/json; charset=utf-8' } }, params).headers).toEqual({ 'content-type': 'application/json; charset=utf-8' });
+    expect(request.headers).toEqual({
+      host: 'rest-api.xfyun.cn',
+      digest: digestBase64,
+      'Content-Type': 'application/json',
+    });
+    expect(
+      xunfeiLatexRequest({ headers: { 'content-type': 'application/json; charset=utf-8' } }, params)
+        .headers,
+    ).toEqual({ 'content-type': 'application/json; charset=utf-8' });
   });
 
   it.each([
@@ -115,7 +144,9 @@ describe('formula request', () => {
   });
 
   it('answers the data of a successful reply unchanged', () => {
-    const data = { region: [{ type: 'text', recog: { content: 'ifly-latex-begin x^2 ifly-latex-end' } }] };
+    const data = {
+      region: [{ type: 'text', recog: { content: 'ifly-latex-begin x^2 ifly-latex-end' } }],
+    };
     expect(parseXunfeiLatex({ code: 0, data })).toBe(data);
     expect(parseXunfeiLatex({ code: '0', data })).toBe(data);
   });

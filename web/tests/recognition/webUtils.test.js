@@ -90,7 +90,12 @@ describe('chunkLines', () => {
     const out = chunkLines(b64(n));
     expect(out).toHaveLength(length);
     expect(out.endsWith('\r\n')).toBe(true);
-    expect(out.split('\r\n').slice(0, -1).every((line) => line.length <= 76)).toBe(true);
+    expect(
+      out
+        .split('\r\n')
+        .slice(0, -1)
+        .every((line) => line.length <= 76),
+    ).toBe(true);
   });
 
   it('takes defaults for missing or zero arguments and refuses widths below 1', () => {
