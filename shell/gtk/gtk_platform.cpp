@@ -190,6 +190,8 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    // The role carries the label, so the page facilities can find the toplevel of a window.
+    gtk_window_set_role(m_window, spec.label.c_str());
     gtk_window_set_title(m_window, spec.title.c_str());
     gtk_window_set_default_size(m_window, spec.width, spec.height);
     if (spec.min_size) {
@@ -369,6 +371,11 @@ void GtkPlatformImpl::handle_page_call(const std::string& label, std::string cmd
     // Answers may come from any thread; they reach WebKit on the main loop only.
     auto* dispatcher = &m_dispatcher;
     Responder responder([dispatcher, answer = std::move(answer)](Outcome outcome) {
+        // An answer given on the loop itself (the inline commands) goes back at once.
+        if (dispatcher->on_main_thread()) {
+            answer(std::move(outcome));
+            return;
+        }
         dispatcher->post([answer, outcome = std::move(outcome)]() mutable { answer(outcome); });
     });
     m_app->handle_call(CommandCall{std::move(cmd), std::move(args), label, std::move(responder)});

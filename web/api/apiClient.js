@@ -3,6 +3,7 @@ import axios from 'axios';
 import { serviceBaseUrl } from '@/config/index.js';
 import nativeHttpAdapter from './nativeHttpAdapter.js';
 import { errorHook, replyHook, requestHook } from './hooks.js';
+import { isOwnApiUrl } from './ownApi.js';
 
 export const apiClient = axios.create({
   adapter: nativeHttpAdapter,
@@ -14,5 +15,8 @@ export const apiClient = axios.create({
 
 apiClient.interceptors.request.use(requestHook);
 apiClient.interceptors.response.use(replyHook, errorHook);
+
+// For modules that must know whether an address would be signed and given the token.
+apiClient.isOwnApiUrl = isOwnApiUrl;
 
 export default apiClient;
