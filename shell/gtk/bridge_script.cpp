@@ -18,6 +18,10 @@ std::string bridge_script(const std::string& label) {
   function settle(text) {
     var reply;
     try { reply = JSON.parse(text); } catch (e) { throw 'the native side answered something that is not JSON'; }
+    if (reply && Object.prototype.hasOwnProperty.call(reply, 'parked')) {
+      return fetch('app://localhost/__event/' + encodeURIComponent(reply.parked))
+        .then(function (r) { return r.text(); }).then(settle);
+    }
     if (reply && Object.prototype.hasOwnProperty.call(reply, 'err')) throw reply.err;
     return reply ? reply.ok : null;
   }

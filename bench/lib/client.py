@@ -1,0 +1,55 @@
+"""Starts the real client (a test-hook build) under a private Xvfb for benchmarks."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Desktop:
+    """An Xvfb display with openbox, torn down on exit."""
+
+    def __enter__(self):
+        for n in range(150, 200):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                break
+        self.display = f":{n}"
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=self.display)
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.05)
+        self.wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+        return self
+
+    def __exit__(self, *exc):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            p.wait()
+
+
+def client_env(display, script_file=None, windows=""):
+    home = tempfile.mkdtemp(prefix="vostrel-bench-")
+    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
+               XDG_DATA_HOME=f"{home}/.local/share", XDG_CACHE_HOME=f"{home}/.cache", NO_AT_BRIDGE="1")
+    if script_file:
+        env["VOSTREL_TEST_SCRIPT"] = script_file
+        env["VOSTREL_TEST_WINDOWS"] = windows
+    return env, home
+
+
+def run_script(build, display, script, windows="main", timeout=120, args=()):
+    """Runs the client with `script` injected; returns (stdout lines, elapsed seconds)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
+        f.write(script)
+    env, home = client_env(display, f.name, windows)
+    start = time.monotonic()
+    try:
+        out = subprocess.run([f"{build}/vostrel", *args], env=env, capture_output=True, text=True, timeout=timeout)
+    finally:
+        os.unlink(f.name)
+        shutil.rmtree(home, ignore_errors=True)
+    return out.stdout.splitlines(), time.monotonic() - start
