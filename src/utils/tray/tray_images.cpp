@@ -9,7 +9,9 @@ IconBytes copy_of(const tray_assets::EmbeddedImage& image) {
 
 }  // namespace
 
-IconBytes default_tray_icon() { return copy_of(tray_assets::kDefaultIcon); }
+IconBytes default_tray_icon() {
+    return copy_of(tray_assets::kDefaultIcon);
+}
 
 std::vector<IconBytes> load_tray_loading_frames() {
     std::vector<IconBytes> frames;
