@@ -7,20 +7,22 @@ import { franc } from 'franc-min';
 const WIDE_LANGS = new Set(['cmn', 'jpn']);
 const ENGINE_LANGS = { zh: 'cmn', ja: 'jpn', ko: 'kor' };
 
-// ASCII punctuation of Chinese and Japanese lines, replaced in this order. A lone "…" is
+// ASCII punctuation of Chinese and Japanese lines and its full-width form. A lone "…" is
 // doubled to the Chinese ellipsis; one that is already doubled (or longer) stays as it is.
-const FULL_WIDTH = [
-  [/,/g, '，'],
-  [/;/g, '；'],
-  [/:/g, '：'],
-  [/\?/g, '？'],
-  [/!/g, '！'],
-  [/(?<!…)…(?!…)/g, '……'],
-  [/-/g, '—'],
-  [/~/g, '～'],
-  [/\(/g, '（'],
-  [/\)/g, '）'],
-];
+// No replacement produces a character that another one replaces, so one pass does them all.
+const FULL_WIDTH = {
+  ',': '，',
+  ';': '；',
+  ':': '：',
+  '?': '？',
+  '!': '！',
+  '…': '……',
+  '-': '—',
+  '~': '～',
+  '(': '（',
+  ')': '）',
+};
+const FULL_WIDTH_PATTERN = /[,;:?!\-~()]|(?<!…)…(?!…)/g;
 const QUOTED = /["\u201c]([^"\u201c\u201d]+)["\u201d]/g;
 
 const PUNCTUATION_RUN = /[,.;:?!…\-~()，。、；：？！—～（）]+/g;
@@ -43,15 +45,20 @@ export const REASONS = Object.freeze({
 
 // Copy by value; fields without a value (undefined or null) are left out.
 function copyValue(value) {
-  if (Array.isArray(value)) return value.map(copyValue);
-  if (value && typeof value === 'object') {
-    const out = {};
-    for (const [key, field] of Object.entries(value)) {
-      if (field !== undefined && field !== null) out[key] = copyValue(field);
-    }
+  if (typeof value !== 'object' || value === null) return value;
+  if (Array.isArray(value)) {
+    const out = new Array(value.length);
+    for (let i = 0; i < value.length; i += 1) out[i] = copyValue(value[i]);
     return out;
   }
-  return value;
+  const out = {};
+  for (const key in value) {
+    if (Object.prototype.hasOwnProperty.call(value, key)) {
+      const field = value[key];
+      if (field !== undefined && field !== null) out[key] = copyValue(field);
+    }
+  }
+  return out;
 }
 
 function copyLine(line) {
@@ -64,9 +71,7 @@ function copyLine(line) {
 }
 
 export function toFullWidth(words) {
-  let text = words;
-  for (const [pattern, replacement] of FULL_WIDTH) text = text.replace(pattern, replacement);
-  return text.replace(QUOTED, '\u201c$1\u201d');
+  return words.replace(FULL_WIDTH_PATTERN, (c) => FULL_WIDTH[c]).replace(QUOTED, '\u201c$1\u201d');
 }
 
 function separatorOf(lang) {
@@ -129,12 +134,13 @@ export class ParagraphComposer {
   breakLines() {
     const lines = this.wordsResult;
     if (lines.every((line) => line.break !== undefined)) return;
-    const wholeTextReason = this.wholeTextReason();
+    const starts = lines.map((line) => stripped(line.words));
+    const wholeTextReason = this.wholeTextReason(starts);
     if (wholeTextReason) {
       for (const line of lines) markBreak(line, wholeTextReason);
       return;
     }
-    lines.forEach((line, index) => this.breakLine(line, index));
+    lines.forEach((line, index) => this.breakLine(line, index, starts[index]));
   }
 
   wholeTextReason() {
@@ -155,14 +161,14 @@ export class ParagraphComposer {
     return (runs ? runs.length : 0) / text.length <= threshold;
   }
 
-  breakLine(line, index) {
+  breakLine(line, index, start) {
     const lines = this.wordsResult;
     const prev = index > 0 ? lines[index - 1] : null;
     const beforePrev = index > 1 ? lines[index - 2] : null;
     const prevEndsParagraph = !prev || prev.break === true;
 
     if (line.break === true) line.breakReason.push(REASONS.regionBreak);
-    if (prev && BULLET_START.test(stripped(line.words))) markBreak(prev, REASONS.bulletNext);
+    if (prev && BULLET_START.test(start)) markBreak(prev, REASONS.bulletNext);
     if (
       index === 0 &&
       this.maxLineWordsCount !== 0 &&
