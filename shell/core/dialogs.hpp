@@ -30,6 +30,9 @@ struct MessageOptions {
     std::string title;  // empty: no title
     std::string text;
     MessageKind kind = MessageKind::Info;
+    // Button texts in place of the system's "OK" ("Yes") and "Cancel" ("No"); empty: the system's.
+    std::string ok_label{};
+    std::string cancel_label{};
 };
 
 // One file-type filter. `extensions` are written without a dot ("jpg", "png"); the backend

@@ -23,6 +23,7 @@ class FakeDialogs : public shell::Dialogs {
     std::deque<std::vector<std::filesystem::path>> open_answers;
     std::deque<std::optional<std::filesystem::path>> save_answers;
     std::deque<bool> ask_answers;
+    std::vector<shell::QuestionButtons> questions;
 
   protected:
     void message_impl(const shell::MessageOptions& options,
@@ -30,9 +31,10 @@ class FakeDialogs : public shell::Dialogs {
         messages.push_back(options);
         on_closed();
     }
-    void ask_impl(const shell::MessageOptions& options, shell::QuestionButtons,
+    void ask_impl(const shell::MessageOptions& options, shell::QuestionButtons buttons,
                   shell::QuestionCallback on_answer) override {
         messages.push_back(options);
+        questions.push_back(buttons);
         bool answer = !ask_answers.empty() && ask_answers.front();
         if (!ask_answers.empty()) ask_answers.pop_front();
         on_answer(answer);

@@ -1,0 +1,36 @@
+// Patterns and names for the file choosers, kept apart from GTK calls so they stay simple.
+#include <cctype>
+
+#include "shell/gtk/dialogs.hpp"
+
+namespace shell::gtk {
+
+std::string any_case_pattern(const std::string& extension) {
+    if (extension.empty() || extension == "*") return "*";
+    std::string pattern = "*.";
+    for (char c : extension) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalpha(u)) {
+            pattern += '[';
+            pattern += static_cast<char>(std::tolower(u));
+            pattern += static_cast<char>(std::toupper(u));
+            pattern += ']';
+        } else if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+std::string single_extension(const std::vector<FileFilter>& filters) {
+    if (filters.size() != 1 || filters[0].extensions.size() != 1) return {};
+    const auto& extension = filters[0].extensions[0];
+    if (extension.empty() || extension == "*") return {};
+    return extension;
+}
+
+}  // namespace shell::gtk
