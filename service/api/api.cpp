@@ -1,0 +1,79 @@
+#include "api/api.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "core/crypto.hpp"
+
+namespace service {
+
+Api::Api(const Config& config, Store& store, Clock clock)
+    : m_config(config), m_store(store), m_clock(std::move(clock)) {
+    m_paths = {
+        {"/api/user/login", &Api::user_login},   {"/api/user/logout", &Api::user_logout},
+        {"/api/user/launch", &Api::user_launch}, {"/api/user/check", &Api::user_check},
+        {"/api/sign/text", &Api::sign_text},     {"/api/sign/table", &Api::sign_table},
+        {"/api/sign/latex", &Api::sign_latex},   {"/api/sign/batch/new", &Api::sign_batch_new},
+    };
+}
+
+std::string Api::Request::text(const std::string& key) const {
+    const auto found = members.find(key);
+    return found == members.end() ? std::string() : found->second;
+}
+
+Reply Api::handle(std::string_view method, std::string_view target, std::string_view body) {
+    try {
+        const std::string_view path = target.substr(0, target.find('?'));
+        const auto found = m_paths.find(path);
+        if (found == m_paths.end()) return protocol_error(404, "接口不存在");
+        if (method != "POST") return protocol_error(405, "请求方法错误");
+        return dispatch(found->second, body);
+    } catch (const std::exception& error) {
+        // The message names the failing step, never the request's contents.
+        spdlog::error("request failed: {}", error.what());
+        return protocol_error(500, "服务暂时不可用，请稍后再试");
+    }
+}
+
+Reply Api::dispatch(Path path, std::string_view body) {
+    const std::int64_t now = m_clock();
+    prune_now_and_then(now);
+    auto checked = check_request(body, m_config.sign_secret, m_store, now);
+    if (auto* reply = std::get_if<Reply>(&checked)) return std::move(*reply);
+    const Request request{std::get<CheckedRequest>(checked).members, now};
+    return (this->*path)(request);
+}
+
+void Api::prune_now_and_then(std::int64_t now) {
+    std::int64_t last = m_last_prune.load();
+    if (now - last < 60 || !m_last_prune.compare_exchange_strong(last, now)) return;
+    m_store.prune(now, k_login_window);
+}
+
+std::variant<std::string, Reply> Api::signed_in(const Request& request) {
+    const std::string token = request.text("token");
+    if (!token.empty()) {
+        if (auto session = m_store.find_session(sha256_hex(token), request.now)) {
+            return session->username;
+        }
+    }
+    return refuse("请先登录", Json{{"reason", "login"}});
+}
+
+Json Api::user_json(const std::string& username) {
+    const auto user = m_store.find_user(username);
+    Json record;
+    record["username"] = username;
+    record["nickname"] = user ? user->nickname : username;
+    Json avatars = Json::parse(user ? user->avatars : "[]", nullptr, false);
+    record["avatars"] = avatars.is_array() ? avatars : Json::array();
+    return record;
+}
+
+std::string Api::new_session(const std::string& username, std::int64_t now) {
+    const std::string token = to_hex(random_bytes(32));
+    m_store.create_session(sha256_hex(token), username, now, now + m_config.session_seconds);
+    return token;
+}
+
+}  // namespace service

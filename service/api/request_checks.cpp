@@ -1,0 +1,57 @@
+#include "api/request_checks.hpp"
+
+namespace service {
+
+namespace {
+std::optional<std::int64_t> parse_seconds(const std::string& text) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+Reply signature_refused(std::string msg) {
+    return Reply{200, bad_signature, std::move(msg), Json::object()};
+}
+}  // namespace
+
+std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
+                                                      std::string_view secret) {
+    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
+    if (parsed.is_discarded()) return protocol_error(400, "请求格式错误");
+    if (!parsed.is_object()) return protocol_error(400, "请求格式错误");
+    auto members = verify_signature(parsed, secret);
+    if (!members) return signature_refused("签名错误");
+    CheckedRequest request{std::move(members.value()), 0};
+    const auto stamp = request.members.find("timestamp");
+    const auto nonce = request.members.find("nonce");
+    if (stamp == request.members.end() || nonce == request.members.end() || nonce->second.empty() ||
+        nonce->second.size() > 128) {
+        return signature_refused("签名错误");
+    }
+    const auto seconds = parse_seconds(stamp->second);
+    if (!seconds) return signature_refused("签名错误");
+    request.timestamp = *seconds;
+    return request;
+}
+
+std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::string_view secret,
+                                                  Store& store, std::int64_t now) {
+    auto checked = check_signed_body(body, secret);
+    if (std::holds_alternative<Reply>(checked)) return checked;
+    auto& request = std::get<CheckedRequest>(checked);
+    if (request.timestamp < now - k_max_clock_skew || request.timestamp > now + k_max_clock_skew) {
+        return signature_refused("请求已过期，请检查系统时间");
+    }
+    // The nonce must stay remembered for as long as its time stamp would still pass.
+    if (!store.remember_nonce(request.members.at("nonce"),
+                              request.timestamp + k_max_clock_skew + 1)) {
+        return signature_refused("重复的请求");
+    }
+    return checked;
+}
+
+}  // namespace service

@@ -1,0 +1,64 @@
+// user/login, user/logout, user/launch, user/check.
+#include "api/api.hpp"
+#include "core/crypto.hpp"
+#include "users/passwords.hpp"
+
+namespace service {
+
+Reply Api::user_login(const Request& request) {
+    const std::string username = request.text("username");
+    const std::string password = request.text("password");
+    if (username.empty() || password.empty() || username.size() > 254 || password.size() > 1024) {
+        return refuse("请输入账号和密码");
+    }
+    // Count this attempt first: attempts running at the same time then see each other, so a
+    // burst cannot slip more guesses past the limit.
+    const std::string attempt = to_hex(random_bytes(16));
+    const std::int64_t attempts =
+        m_store.record_attempt(attempt, username, request.now, k_login_window);
+    if (attempts > k_login_failures_allowed) {
+        m_store.forget_attempt(attempt);  // a refused attempt is not a failure of its own
+        return refuse("登录失败次数过多，请15分钟后再试", Json{{"respCode", 400401}});
+    }
+    const auto user = m_store.find_user(username);
+    if (!user) {
+        verify_nothing(password);
+        return refuse("账号或密码错误");
+    }
+    if (!verify_password(user->password_hash, password)) return refuse("账号或密码错误");
+    m_store.clear_attempts(username);
+    if (user->disabled) return refuse("账号已停用");
+    Json data;
+    data["token"] = new_session(username, request.now);
+    data["user"] = user_json(username);
+    return ok(std::move(data), "登录成功");
+}
+
+Reply Api::user_logout(const Request& request) {
+    const std::string token = request.text("token");
+    if (!token.empty()) m_store.end_session(sha256_hex(token));
+    return ok(Json::object(), "已退出登录");
+}
+
+Reply Api::user_launch(const Request& request) {
+    const std::string token = request.text("token");
+    if (token.empty()) return refuse("未登录");
+    const std::string token_hash = sha256_hex(token);
+    const auto session = m_store.find_session(token_hash, request.now);
+    if (!session) {
+        return Reply{200, launch_refused, "登录已失效，请重新登录", Json{{"relaunch", true}}};
+    }
+    Json data;
+    data["token"] = new_session(session->username, request.now);
+    data["user"] = user_json(session->username);
+    m_store.expire_session_by(token_hash, request.now + k_rotated_token_grace);
+    return ok(std::move(data));
+}
+
+Reply Api::user_check(const Request& request) {
+    const std::string token = request.text("token");
+    const bool live = !token.empty() && m_store.find_session(sha256_hex(token), request.now);
+    return ok(Json{{"logout", !live}});
+}
+
+}  // namespace service

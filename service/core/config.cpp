@@ -1,0 +1,169 @@
+#include "core/config.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace service {
+
+namespace {
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+shell::Result<std::string> read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return shell::make_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string resolve(const std::string& base_dir, const std::string& path) {
+    if (path.empty() || fs::path(path).is_absolute()) return path;
+    return (fs::path(base_dir) / path).lexically_normal().string();
+}
+
+std::string env_or_empty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A secret from the environment, else from the file the configuration names. The error never
+// quotes the secret itself.
+shell::Result<std::string> read_secret(const json& section, const char* file_key,
+                                       const char* env_name, const std::string& base_dir,
+                                       bool required) {
+    if (std::string from_env = env_or_empty(env_name); !from_env.empty()) return from_env;
+    if (!section.contains(file_key)) {
+        if (required) return shell::make_error(std::string("missing ") + file_key);
+        return std::string();
+    }
+    const std::string path = resolve(base_dir, section.at(file_key).get<std::string>());
+    auto text = read_whole(path);
+    if (!text) return shell::make_error(std::string(file_key) + ": " + text.error());
+    std::string secret = std::move(text.value());
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r' ||
+                               secret.back() == ' ' || secret.back() == '\t')) {
+        secret.pop_back();
+    }
+    return secret;
+}
+
+std::string text_or(const json& section, const char* key, const std::string& fallback) {
+    if (!section.is_object() || !section.contains(key)) return fallback;
+    return section.at(key).get<std::string>();
+}
+
+shell::Result<void> split_listen(const std::string& listen, Config& config) {
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos) return shell::make_error("listen must be host:port");
+    std::string host = listen.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::string port = listen.substr(colon + 1);
+    char* end = nullptr;
+    const long value = std::strtol(port.c_str(), &end, 10);
+    if (port.empty() || *end != '\0' || value < 0 || value > 65535) {
+        return shell::make_error("listen has a bad port: " + listen);
+    }
+    config.listen_host = host;
+    config.listen_port = static_cast<std::uint16_t>(value);
+    return {};
+}
+
+shell::Result<Config> parse_checked(const json& root, const std::string& base_dir) {
+    if (!root.is_object()) return shell::make_error("configuration is not a JSON object");
+    Config config;
+    if (auto listen = split_listen(text_or(root, "listen", "127.0.0.1:18080"), config); !listen) {
+        return shell::make_error(listen.error());
+    }
+    config.database = env_or_empty("VOSTREL_DATABASE");
+    if (config.database.empty()) config.database = text_or(root, "database", "");
+    if (config.database.rfind("sqlite:", 0) == 0) {
+        config.database = "sqlite:" + resolve(base_dir, config.database.substr(7));
+    } else if (config.database.rfind("postgresql://", 0) != 0 &&
+               config.database.rfind("postgres://", 0) != 0) {
+        return shell::make_error("database must be sqlite:PATH or a postgresql:// URI");
+    }
+    auto secret = read_secret(root, "sign_secret_file", "VOSTREL_SIGN_SECRET", base_dir, true);
+    if (!secret) return shell::make_error(secret.error());
+    config.sign_secret = std::move(secret.value());
+    if (config.sign_secret.size() != 75) {
+        return shell::make_error("the signing secret must be 75 characters");
+    }
+    config.daily_quota = root.value("daily_quota", std::int64_t{0});
+    if (config.daily_quota < 0) return shell::make_error("daily_quota must not be negative");
+    config.text_engine = text_or(root, "text_engine", "youdao");
+    if (config.text_engine != "youdao" && config.text_engine != "xunfei") {
+        return shell::make_error("text_engine must be youdao or xunfei");
+    }
+    config.session_seconds = root.value("session_days", std::int64_t{30}) * 24 * 3600;
+    config.threads = root.value("threads", 0);
+    config.log_requests = root.value("log_requests", true);
+
+    const json vendors = root.value("vendors", json::object());
+    const json youdao = vendors.value("youdao", json::object());
+    config.youdao.url = text_or(youdao, "url", "https://openapi.youdao.com/ocrapi");
+    config.youdao.app_key = text_or(youdao, "app_key", "");
+    auto youdao_secret =
+        read_secret(youdao, "app_secret_file", "VOSTREL_YOUDAO_APP_SECRET", base_dir, false);
+    if (!youdao_secret) return shell::make_error("youdao " + youdao_secret.error());
+    config.youdao.app_secret = std::move(youdao_secret.value());
+
+    const json xunfei = vendors.value("xunfei", json::object());
+    config.xunfei.text_url =
+        text_or(xunfei, "text_url", "https://api.xf-yun.com/v1/private/hh_ocr_recognize_doc");
+    config.xunfei.latex_url = text_or(xunfei, "latex_url", "https://rest-api.xfyun.cn/v2/itr");
+    config.xunfei.app_id = text_or(xunfei, "app_id", "");
+    config.xunfei.api_key = text_or(xunfei, "api_key", "");
+    auto xunfei_secret =
+        read_secret(xunfei, "api_secret_file", "VOSTREL_XUNFEI_API_SECRET", base_dir, false);
+    if (!xunfei_secret) return shell::make_error("xunfei " + xunfei_secret.error());
+    config.xunfei.api_secret = std::move(xunfei_secret.value());
+
+    const json tencent = vendors.value("tencent", json::object());
+    config.tencent.url = text_or(tencent, "url", "https://ocr.tencentcloudapi.com/");
+    config.tencent.secret_id = text_or(tencent, "secret_id", "");
+    auto tencent_secret =
+        read_secret(tencent, "secret_key_file", "VOSTREL_TENCENT_SECRET_KEY", base_dir, false);
+    if (!tencent_secret) return shell::make_error("tencent " + tencent_secret.error());
+    config.tencent.secret_key = std::move(tencent_secret.value());
+
+    if (root.contains("tls")) {
+        const json& tls = root.at("tls");
+        config.tls = TlsFiles{resolve(base_dir, text_or(tls, "cert", "")),
+                              resolve(base_dir, text_or(tls, "key", ""))};
+        if (config.tls->cert.empty() || config.tls->key.empty()) {
+            return shell::make_error("tls needs cert and key");
+        }
+    }
+    if (!config.tls && !is_loopback_host(config.listen_host)) {
+        return shell::make_error("plain HTTP is only served on a loopback address; configure tls");
+    }
+    return config;
+}
+}  // namespace
+
+bool is_loopback_host(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+shell::Result<Config> parse_config(const std::string& text, const std::string& base_dir) {
+    try {
+        return parse_checked(json::parse(text), base_dir);
+    } catch (const json::exception& error) {
+        return shell::make_error(std::string("configuration: ") + error.what());
+    }
+}
+
+shell::Result<Config> load_config(const std::string& path) {
+    auto text = read_whole(path);
+    if (!text) return shell::make_error(text.error());
+    return parse_config(text.value(), fs::absolute(path).parent_path().string());
+}
+
+}  // namespace service

@@ -1,0 +1,228 @@
+#include "http/server.hpp"
+
+#include <spdlog/spdlog.h>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "http/limits.hpp"
+
+namespace service {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// What goes into a log line of a path: printable ASCII only, and never a query string.
+std::string loggable_path(std::string_view target) {
+    std::string out;
+    for (char c : target.substr(0, target.find('?')).substr(0, 120)) {
+        out += (c >= 0x21 && c <= 0x7e) ? c : '?';
+    }
+    return out;
+}
+
+http::response<http::string_body> make_response(const Reply& reply, unsigned version,
+                                                bool keep_alive) {
+    http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+    response.set(http::field::server, "vostrel-service");
+    response.set(http::field::content_type, "application/json; charset=utf-8");
+    response.keep_alive(keep_alive);
+    response.body() = envelope_text(reply);
+    response.prepare_payload();
+    return response;
+}
+
+template <typename Derived>
+class Session {
+  public:
+    Session(Api& api, bool log_requests) : m_api(api), m_log(log_requests) {}
+
+  protected:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    void read_next() {
+        m_parser.emplace();
+        apply_limits(*m_parser);
+        beast::get_lowest_layer(self().stream()).expires_after(k_read_timeout);
+        http::async_read(self().stream(), m_buffer, *m_parser,
+                         [me = self().shared_from_this()](beast::error_code error, std::size_t) {
+                             me->on_read(error);
+                         });
+    }
+
+    void on_read(beast::error_code error) {
+        if (error == http::error::end_of_stream) return self().close();
+        if (error) {
+            // A body over the limit or a malformed head still gets an answer, then the
+            // connection ends: what follows on it cannot be trusted to be a request boundary.
+            if (error == http::error::body_limit) {
+                return answer(protocol_error(413, "请求过大"), 11, false, "-", "-");
+            }
+            if (error == beast::error::timeout || error == asio::error::eof ||
+                error == asio::error::connection_reset || error == asio::error::operation_aborted ||
+                error == asio::ssl::error::stream_truncated) {
+                return self().close();
+            }
+            return answer(protocol_error(400, "请求格式错误"), 11, false, "-", "-");
+        }
+        const auto started = std::chrono::steady_clock::now();
+        auto request = m_parser->release();
+        const Reply reply = m_api.handle(std::string_view(request.method_string()),
+                                         std::string_view(request.target()), request.body());
+        if (m_log) {
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
+            spdlog::info("{} {} {} code={} {:.2f}ms", std::string_view(request.method_string()),
+                         loggable_path(std::string_view(request.target())), reply.status,
+                         reply.code, ms);
+        }
+        answer(reply, request.version(), request.keep_alive(), "", "");
+    }
+
+    void answer(const Reply& reply, unsigned version, bool keep_alive, std::string_view method,
+                std::string_view path) {
+        if (m_log && !method.empty()) {
+            spdlog::info("{} {} {} code={}", method, path, reply.status, reply.code);
+        }
+        auto response = std::make_shared<http::response<http::string_body>>(
+            make_response(reply, version, keep_alive));
+        http::async_write(self().stream(), *response,
+                          [me = self().shared_from_this(), response, keep_alive](
+                              beast::error_code error, std::size_t) {
+                              if (error || !keep_alive) return me->close();
+                              me->read_next();
+                          });
+    }
+
+    Api& m_api;
+    bool m_log;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+};
+
+class PlainSession final : public Session<PlainSession>,
+                           public std::enable_shared_from_this<PlainSession> {
+  public:
+    PlainSession(tcp::socket socket, Api& api, bool log)
+        : Session(api, log), m_stream(std::move(socket)) {}
+    void start() { read_next(); }
+    beast::tcp_stream& stream() { return m_stream; }
+    void close() {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+  private:
+    beast::tcp_stream m_stream;
+};
+
+class TlsSession final : public Session<TlsSession>,
+                         public std::enable_shared_from_this<TlsSession> {
+  public:
+    TlsSession(tcp::socket socket, asio::ssl::context& context, Api& api, bool log)
+        : Session(api, log), m_stream(std::move(socket), context) {}
+    void start() {
+        beast::get_lowest_layer(m_stream).expires_after(k_read_timeout);
+        m_stream.async_handshake(asio::ssl::stream_base::server,
+                                 [me = shared_from_this()](beast::error_code error) {
+                                     if (!error) me->read_next();
+                                 });
+    }
+    beast::ssl_stream<beast::tcp_stream>& stream() { return m_stream; }
+    void close() {
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(5));
+        m_stream.async_shutdown([me = shared_from_this()](beast::error_code) {});
+    }
+
+  private:
+    beast::ssl_stream<beast::tcp_stream> m_stream;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(const Config& config, Api& api)
+        : config(config),
+          api(api),
+          acceptor(asio::make_strand(io)),
+          tls(asio::ssl::context::tls_server) {}
+
+    void accept() {
+        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error,
+                                                            tcp::socket socket) {
+            if (!error) {
+                socket.set_option(tcp::no_delay(true), error);
+                if (config.tls) {
+                    std::make_shared<TlsSession>(std::move(socket), tls, api, config.log_requests)
+                        ->start();
+                } else {
+                    std::make_shared<PlainSession>(std::move(socket), api, config.log_requests)
+                        ->start();
+                }
+            }
+            if (acceptor.is_open()) accept();
+        });
+    }
+
+    const Config& config;
+    Api& api;
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    asio::ssl::context tls;
+};
+
+HttpServer::HttpServer(const Config& config, Api& api)
+    : m_impl(std::make_unique<Impl>(config, api)) {}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::run() {
+    Impl& impl = *m_impl;
+    if (impl.config.tls) {
+        impl.tls.set_options(asio::ssl::context::default_workarounds |
+                             asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
+                             asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+        impl.tls.use_certificate_chain_file(impl.config.tls->cert);
+        impl.tls.use_private_key_file(impl.config.tls->key, asio::ssl::context::pem);
+    }
+    const tcp::endpoint endpoint{
+        asio::ip::make_address(impl.config.listen_host == "localhost" ? "127.0.0.1"
+                                                                      : impl.config.listen_host),
+        impl.config.listen_port};
+    impl.acceptor.open(endpoint.protocol());
+    impl.acceptor.set_option(asio::socket_base::reuse_address(true));
+    impl.acceptor.bind(endpoint);
+    impl.acceptor.listen(asio::socket_base::max_listen_connections);
+    impl.accept();
+
+    asio::signal_set signals(impl.io, SIGINT, SIGTERM);
+    signals.async_wait([&impl](beast::error_code, int) {
+        spdlog::info("stopping");
+        impl.io.stop();
+    });
+
+    int threads = impl.config.threads;
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    spdlog::info("listening on {}:{} ({}, {} threads)", impl.config.listen_host,
+                 impl.acceptor.local_endpoint().port(), impl.config.tls ? "https" : "http",
+                 threads);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back([&impl] { impl.io.run(); });
+    impl.io.run();
+    for (auto& thread : pool) thread.join();
+}
+
+}  // namespace service

@@ -1,0 +1,23 @@
+#pragma once
+// HTTP/1.1 with keep-alive on Boost.Beast: one acceptor, a pool of threads running the I/O
+// context, optional TLS. Each request is answered by Api::handle and logged in one line.
+#include <memory>
+
+#include "api/api.hpp"
+#include "core/config.hpp"
+
+namespace service {
+
+class HttpServer {
+  public:
+    HttpServer(const Config& config, Api& api);
+    ~HttpServer();
+    // Serves until SIGINT or SIGTERM. Throws when the address cannot be bound.
+    void run();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace service

@@ -1,0 +1,88 @@
+// vostrel-service: serve the remote service, or manage its users.
+//   vostrel-service serve --config FILE
+//   vostrel-service user add|passwd|disable --config FILE USERNAME [--nickname NAME]
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api.hpp"
+#include "core/crypto.hpp"
+#include "http/server.hpp"
+#include "store/migrations.hpp"
+#include "users/user_command.hpp"
+
+namespace {
+
+struct Arguments {
+    std::vector<std::string> words;
+    std::string config;
+    std::optional<std::string> nickname;
+};
+
+std::optional<Arguments> parse_arguments(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if ((word == "--config" || word == "--nickname") && i + 1 < argc) {
+            (word == "--config" ? args.config : args.nickname.emplace()) = argv[++i];
+        } else if (word.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            args.words.push_back(word);
+        }
+    }
+    if (args.config.empty() || args.words.empty()) return std::nullopt;
+    return args;
+}
+
+int usage() {
+    std::cerr << "usage: vostrel-service serve --config FILE\n"
+                 "       vostrel-service user add|passwd|disable --config FILE USERNAME "
+                 "[--nickname NAME]\n"
+                 "       (user add and passwd read the password from standard input)\n";
+    return 2;
+}
+
+int serve(const service::Config& config) {
+    const int threads =
+        config.threads > 0 ? config.threads : static_cast<int>(std::thread::hardware_concurrency());
+    auto db = service::open_database(config.database, std::max(2, threads * 2));
+    service::migrate(*db);
+    service::Store store(*db);
+    service::Api api(config, store);
+    service::HttpServer server(config, api);
+    server.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    spdlog::set_default_logger(spdlog::stderr_logger_mt("vostrel-service"));
+    spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    const auto args = parse_arguments(argc, argv);
+    if (!args) return usage();
+    try {
+        service::init_crypto();
+        auto config = service::load_config(args->config);
+        if (!config) {
+            spdlog::error("{}", config.error());
+            return 1;
+        }
+        const auto& words = args->words;
+        if (words[0] == "serve" && words.size() == 1) return serve(config.value());
+        if (words[0] == "user" && words.size() == 3) {
+            return service::run_user_command(config.value(), words[1], words[2], args->nickname,
+                                             std::cin, std::cerr);
+        }
+        return usage();
+    } catch (const std::exception& error) {
+        spdlog::error("{}", error.what());
+        return 1;
+    }
+}

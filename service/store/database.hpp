@@ -1,0 +1,39 @@
+#pragma once
+// The one interface both storage backends offer: run a statement with bound parameters and
+// read back text rows. SQL is written once, with $1, $2, ... placeholders, which SQLite and
+// PostgreSQL both understand; values are never spliced into statement text.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace service {
+
+using SqlValue = std::variant<std::int64_t, std::string>;
+using SqlRow = std::vector<std::optional<std::string>>;
+using SqlRows = std::vector<SqlRow>;
+
+class Database {
+  public:
+    virtual ~Database() = default;
+    // Runs one statement on its own (committed at once). Throws std::runtime_error on failure.
+    virtual SqlRows run(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    // Runs `work` inside one transaction on one connection; rolls back if it throws.
+    // `exclusive` takes the database-wide lock schema changes need.
+    virtual void transaction(const std::function<void(Database&)>& work,
+                             bool exclusive = false) = 0;
+    virtual std::string_view backend() const = 0;
+};
+
+// "sqlite:PATH" or a postgresql:// URI; `connections` sizes the PostgreSQL pool.
+std::unique_ptr<Database> open_database(const std::string& address, int connections);
+std::unique_ptr<Database> open_sqlite(const std::string& path);
+std::unique_ptr<Database> open_postgres(const std::string& uri, int connections);
+
+std::int64_t to_int(const std::optional<std::string>& field);
+
+}  // namespace service

@@ -1,0 +1,131 @@
+#include "store/store.hpp"
+
+namespace service {
+
+bool Store::add_user(const UserRecord& user, std::int64_t now) {
+    const auto rows = m_db.run(
+        "INSERT INTO users (username, password_hash, nickname, avatars, disabled, created_at) "
+        "VALUES ($1, $2, $3, $4, 0, $5) ON CONFLICT (username) DO NOTHING RETURNING username",
+        {user.username, user.password_hash, user.nickname, user.avatars, now});
+    return !rows.empty();
+}
+
+std::optional<UserRecord> Store::find_user(const std::string& username) {
+    const auto rows = m_db.run(
+        "SELECT username, password_hash, nickname, avatars, disabled FROM users "
+        "WHERE username = $1",
+        {username});
+    if (rows.empty()) return std::nullopt;
+    const auto& row = rows.front();
+    return UserRecord{row[0].value_or(""), row[1].value_or(""), row[2].value_or(""),
+                      row[3].value_or("[]"), to_int(row[4]) != 0};
+}
+
+bool Store::set_password(const std::string& username, const std::string& password_hash) {
+    return !m_db.run("UPDATE users SET password_hash = $2 WHERE username = $1 RETURNING username",
+                     {username, password_hash})
+                .empty();
+}
+
+bool Store::disable_user(const std::string& username) {
+    bool found = false;
+    m_db.transaction([&](Database& txn) {
+        found = !txn.run("UPDATE users SET disabled = 1 WHERE username = $1 RETURNING username",
+                         {username})
+                     .empty();
+        txn.run("DELETE FROM sessions WHERE username = $1", {username});
+    });
+    return found;
+}
+
+std::int64_t Store::record_attempt(const std::string& attempt_id, const std::string& username,
+                                   std::int64_t now, std::int64_t window_seconds) {
+    m_db.run("INSERT INTO login_attempts (attempt_id, username, at) VALUES ($1, $2, $3)",
+             {attempt_id, username, now});
+    const auto rows =
+        m_db.run("SELECT COUNT(*) FROM login_attempts WHERE username = $1 AND at > $2",
+                 {username, now - window_seconds});
+    return to_int(rows.at(0).at(0));
+}
+
+void Store::forget_attempt(const std::string& attempt_id) {
+    m_db.run("DELETE FROM login_attempts WHERE attempt_id = $1", {attempt_id});
+}
+
+void Store::clear_attempts(const std::string& username) {
+    m_db.run("DELETE FROM login_attempts WHERE username = $1", {username});
+}
+
+void Store::create_session(const std::string& token_hash, const std::string& username,
+                           std::int64_t now, std::int64_t expires_at) {
+    m_db.run(
+        "INSERT INTO sessions (token_hash, username, created_at, expires_at) "
+        "VALUES ($1, $2, $3, $4)",
+        {token_hash, username, now, expires_at});
+}
+
+std::optional<SessionRecord> Store::find_session(const std::string& token_hash, std::int64_t now) {
+    const auto rows = m_db.run(
+        "SELECT s.username, s.expires_at FROM sessions s JOIN users u ON u.username = s.username "
+        "WHERE s.token_hash = $1 AND s.expires_at > $2 AND u.disabled = 0",
+        {token_hash, now});
+    if (rows.empty()) return std::nullopt;
+    return SessionRecord{rows[0][0].value_or(""), to_int(rows[0][1])};
+}
+
+void Store::end_session(const std::string& token_hash) {
+    m_db.run("DELETE FROM sessions WHERE token_hash = $1", {token_hash});
+}
+
+void Store::expire_session_by(const std::string& token_hash, std::int64_t expires_at) {
+    m_db.run("UPDATE sessions SET expires_at = $2 WHERE token_hash = $1 AND expires_at > $2",
+             {token_hash, expires_at});
+}
+
+bool Store::remember_nonce(const std::string& nonce, std::int64_t expires_at) {
+    return !m_db.run(
+                    "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) "
+                    "ON CONFLICT (nonce) DO NOTHING RETURNING nonce",
+                    {nonce, expires_at})
+                .empty();
+}
+
+void Store::prune(std::int64_t now, std::int64_t attempt_window_seconds) {
+    m_db.run("DELETE FROM nonces WHERE expires_at < $1", {now});
+    m_db.run("DELETE FROM login_attempts WHERE at <= $1", {now - attempt_window_seconds});
+    m_db.run("DELETE FROM sessions WHERE expires_at <= $1", {now});
+}
+
+std::int64_t Store::used_on(const std::string& username, const std::string& day) {
+    const auto rows =
+        m_db.run("SELECT used FROM grant_usage WHERE username = $1 AND day = $2", {username, day});
+    return rows.empty() ? 0 : to_int(rows[0][0]);
+}
+
+bool Store::take_grant(const std::string& username, const std::string& day, std::int64_t limit) {
+    // One statement, so two instances counting at once cannot both take the last grant.
+    const auto rows = m_db.run(
+        "INSERT INTO grant_usage (username, day, used) VALUES ($1, $2, 1) "
+        "ON CONFLICT (username, day) DO UPDATE SET used = grant_usage.used + 1 "
+        "WHERE $3 = 0 OR grant_usage.used < $3 RETURNING used",
+        {username, day, limit});
+    return !rows.empty() && (limit == 0 || to_int(rows[0][0]) <= limit);
+}
+
+bool Store::add_batch(const std::string& batch_id, const std::string& username, std::int64_t count,
+                      const std::string& batch_nonce, std::int64_t now) {
+    m_db.run(
+        "INSERT INTO batches (batch_id, username, batch_count, batch_nonce, created_at) "
+        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (batch_id) DO NOTHING",
+        {batch_id, username, count, batch_nonce, now});
+    const auto owner = batch_owner(batch_id);
+    return owner && *owner == username;
+}
+
+std::optional<std::string> Store::batch_owner(const std::string& batch_id) {
+    const auto rows = m_db.run("SELECT username FROM batches WHERE batch_id = $1", {batch_id});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+}
+
+}  // namespace service

@@ -1,0 +1,73 @@
+#pragma once
+// What the service keeps: users, sessions, login attempts, seen nonces, grant usage per day and
+// registered batches. Every operation is one or a few statements with bound parameters, written
+// so that several instances sharing one database stay consistent.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "store/database.hpp"
+
+namespace service {
+
+struct UserRecord {
+    std::string username;
+    std::string password_hash;
+    std::string nickname;
+    std::string avatars;  // JSON array text
+    bool disabled = false;
+};
+
+struct SessionRecord {
+    std::string username;
+    std::int64_t expires_at = 0;
+};
+
+class Store {
+  public:
+    explicit Store(Database& db) : m_db(db) {}
+
+    Database& database() { return m_db; }
+
+    // Users.
+    bool add_user(const UserRecord& user, std::int64_t now);
+    std::optional<UserRecord> find_user(const std::string& username);
+    bool set_password(const std::string& username, const std::string& password_hash);
+    // Disables the user and ends every session of theirs.
+    bool disable_user(const std::string& username);
+
+    // Login attempts. An attempt is recorded before the password is checked, so attempts that
+    // run at the same time all count; the count includes the new attempt.
+    std::int64_t record_attempt(const std::string& attempt_id, const std::string& username,
+                                std::int64_t now, std::int64_t window_seconds);
+    void forget_attempt(const std::string& attempt_id);
+    void clear_attempts(const std::string& username);
+
+    // Sessions, keyed by the SHA-256 of their token.
+    void create_session(const std::string& token_hash, const std::string& username,
+                        std::int64_t now, std::int64_t expires_at);
+    // A live session of an enabled user.
+    std::optional<SessionRecord> find_session(const std::string& token_hash, std::int64_t now);
+    void end_session(const std::string& token_hash);
+    // Moves a session's expiry earlier (never later).
+    void expire_session_by(const std::string& token_hash, std::int64_t expires_at);
+
+    // False when the nonce was already seen and has not expired yet.
+    bool remember_nonce(const std::string& nonce, std::int64_t expires_at);
+    void prune(std::int64_t now, std::int64_t attempt_window_seconds);
+
+    // Grant usage of one user on one day.
+    std::int64_t used_on(const std::string& username, const std::string& day);
+    // Counts one grant unless that would pass `limit` (0: no limit). False when refused.
+    bool take_grant(const std::string& username, const std::string& day, std::int64_t limit);
+
+    // Batches. False when the id is already registered by another user.
+    bool add_batch(const std::string& batch_id, const std::string& username, std::int64_t count,
+                   const std::string& batch_nonce, std::int64_t now);
+    std::optional<std::string> batch_owner(const std::string& batch_id);
+
+  private:
+    Database& m_db;
+};
+
+}  // namespace service

@@ -1,0 +1,31 @@
+#include "users/passwords.hpp"
+
+#include <sodium.h>
+
+#include <mutex>
+
+#include "core/crypto.hpp"
+
+namespace service {
+
+shell::Result<std::string> hash_password(std::string_view password) {
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        return shell::make_error("out of memory while hashing the password");
+    }
+    return std::string(out);
+}
+
+bool verify_password(const std::string& hash, std::string_view password) {
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+void verify_nothing(std::string_view password) {
+    static std::once_flag once;
+    static std::string decoy;
+    std::call_once(once, [] { decoy = hash_password(to_hex(random_bytes(16))).value_or(""); });
+    (void)verify_password(decoy, password);
+}
+
+}  // namespace service

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "core/quota.hpp"
+#include "test_support.hpp"
+
+namespace service {
+namespace {
+
+TEST(Quota, BatchCountsAreStrictDecimals) {
+    EXPECT_EQ(parse_batch_count("1"), 1);
+    EXPECT_EQ(parse_batch_count("1000000"), 1000000);
+    for (const char* bad : {"", "0", "01", "-1", "+1", "1.0", "1e3", "1000001", "99999999", " 1"}) {
+        EXPECT_FALSE(parse_batch_count(bad).has_value()) << bad;
+    }
+}
+
+TEST(Quota, BatchFitsTheRemainder) {
+    EXPECT_TRUE(batch_fits(10, 7, 3));
+    EXPECT_FALSE(batch_fits(10, 7, 4));
+    EXPECT_FALSE(batch_fits(10, 12, 1));  // used past the quota (lowered since): nothing left
+    EXPECT_EQ(remaining_grants(10, 12), 0);
+    EXPECT_TRUE(batch_fits(0, 1000000, 1000000));  // no limit
+    EXPECT_FALSE(remaining_grants(0, 5).has_value());
+}
+
+TEST(Quota, StoreStopsAtTheLimitPerUserAndDay) {
+    testing::MemoryStore memory;
+    Store& store = memory.store;
+    EXPECT_TRUE(store.take_grant("ann", "2026-12-31", 2));
+    EXPECT_TRUE(store.take_grant("ann", "2026-12-31", 2));
+    EXPECT_FALSE(store.take_grant("ann", "2026-12-31", 2));
+    EXPECT_EQ(store.used_on("ann", "2026-12-31"), 2);  // a refusal is not counted
+    EXPECT_TRUE(store.take_grant("bob", "2026-12-31", 2));
+    EXPECT_TRUE(store.take_grant("ann", "2027-01-01", 2));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(store.take_grant("cat", "2026-12-31", 0));
+    EXPECT_EQ(store.used_on("cat", "2026-12-31"), 5);
+}
+
+TEST(Store, MigrationsRunOnceAndAgainSafely) {
+    testing::MemoryStore memory;
+    migrate(*memory.db);  // a second run finds nothing to do
+    const auto rows = memory.db->run("SELECT COUNT(*) FROM schema_migrations");
+    EXPECT_EQ(to_int(rows.at(0).at(0)), schema_version());
+}
+
+TEST(Store, NoncesAreRememberedUntilTheyExpire) {
+    testing::MemoryStore memory;
+    Store& store = memory.store;
+    EXPECT_TRUE(store.remember_nonce("n1", 100));
+    EXPECT_FALSE(store.remember_nonce("n1", 200));
+    store.prune(100, 900);  // not yet expired at its own expiry second
+    EXPECT_FALSE(store.remember_nonce("n1", 200));
+    store.prune(101, 900);
+    EXPECT_TRUE(store.remember_nonce("n1", 200));
+}
+
+}  // namespace
+}  // namespace service
