@@ -2,10 +2,10 @@
 // a recognition engine, naming files that have none, and testing data URLs.
 import { invoke } from '@shell/core.js';
 import { getBytes, isOwnAddress } from './vendorHttp.js';
-import { Compressor } from './image/compressor.js';
-import { base64ToBytes, formatDateTokens, randomBase36 } from './webUtils.js';
+import { formatDateTokens, randomBase36 } from './webUtils.js';
 
 export { readExifOrientation } from './image/exifOrientation.js';
+export { compressImage } from './image/compressImage.js';
 
 // A download by address stops here: larger replies are refused rather than held in memory.
 export const MAX_DOWNLOAD_BYTES = 50 * 1024 * 1024;
@@ -88,35 +88,6 @@ export function fileNameFromUrl(url, contentType) {
     .replace(/[:@.]/g, '_')
     .split(/[/?#]/)[0];
   return makeFileName(host, contentType);
-}
-
-function dataUrlToFile(dataUrl) {
-  const text = String(dataUrl);
-  const type = text.slice(text.indexOf(':') + 1, text.indexOf(';'));
-  return new File([base64ToBytes(text.slice(text.indexOf(',') + 1))], 'image', { type });
-}
-
-export function compressImage(dataUrl, quality, width, height) {
-  return new Promise((resolve, reject) => {
-    let file;
-    try {
-      file = dataUrlToFile(dataUrl);
-    } catch (e) {
-      reject(e);
-      return;
-    }
-    new Compressor(file, {
-      quality: quality || 0.6,
-      width: width || 1080,
-      height: height || 1080,
-      maxWidth: 9900,
-      maxHeight: 9900,
-      checkOrientation: true,
-      mimeType: 'image/jpeg',
-      success: resolve,
-      error: reject,
-    });
-  });
 }
 
 function extensionOf(typeOrDataUrl) {
