@@ -26,3 +26,27 @@ wait "$CLIENT_PID" 2>/dev/null
 start_client
 wait_for '[ -n "$(client_windows "$CLIENT_PID" "^Vostrel$")" ]' 20 || fail "no start after kill -9"
 stop_client
+
+# Only the main window has a taskbar button; the settings window cannot be resized.
+cat >"$CASE_DIR/show.js" <<'JS'
+window.__VOSTREL_IPC__.label === 'main' &&
+  __vostrel.invoke('show_window', { label: 'settings' }).then(() => __vostrel.invoke('show_window', { label: 'quick' }));
+JS
+start_client "$CASE_DIR/show.js" main
+wait_for '[ -n "$(client_windows "$CLIENT_PID" "^Settings$")" ]' 20 || fail "settings window not shown"
+wait_for '[ "$(client_windows "$CLIENT_PID" "^Vostrel$" | wc -l)" -eq 2 ]' 10 || fail "quick window not shown"
+for wid in $(client_windows "$CLIENT_PID"); do
+    name=$(xdotool getwindowname "$wid")
+    state=$(xprop -id "$wid" _NET_WM_STATE)
+    if [[ "$state" == *SKIP_TASKBAR* ]]; then skip=yes; else skip=no; fi
+    size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
+    echo "$name $size skip=$skip"
+done >"$CASE_DIR/windows.txt"
+cat "$CASE_DIR/windows.txt"
+[ "$(grep -c 'skip=no' "$CASE_DIR/windows.txt")" -eq 1 ] || fail "not exactly one window with a taskbar button"
+grep -q '^Vostrel 950x650 skip=no' "$CASE_DIR/windows.txt" || fail "main window is not the one with the taskbar button"
+sid=$(client_windows "$CLIENT_PID" "^Settings$")
+xdotool windowsize "$sid" 1200 900
+sleep 0.5
+[ "$(xdotool getwindowgeometry "$sid" | awk '/Geometry/ {print $2}')" = 800x500 ] || fail "settings window was resized"
+stop_client
