@@ -18,6 +18,15 @@ cat >"$CASE_DIR/t.js" <<'JS'
   r.unknown = await __vostrel.invoke('plugin:store|get', { key: 'should_serve_local' });
   try { await __vostrel.invoke('plugin:store|get', { path: 'other.json', key: 'x' }); } catch (e) { r.frozen = e; }
   await __vostrel.invoke('plugin:store|set', { key: 'locale', value: 'ja' });
+  await __vostrel.invoke('plugin:store|set', { key: 'capture_mode', value: ' dynamic ' });
+  r.mode = await __vostrel.invoke('g_read', { key: 'capture_mode' });
+  r.never = await __vostrel.invoke('g_read', { key: 'never_written' });
+  r.rejections = [];
+  for (const [cmd, args] of [['G_read', {}], ['g_read ', {}], ['show_window', {}],
+      ['set_tray_icon', { isProcessing: 'true' }], ['set_tray_icon', { isProcessing: null }],
+      ['g_insert', { key: 'k' }], ['show_login_window', {}]]) {
+    try { await __vostrel.invoke(cmd, args); r.rejections.push('answered'); } catch (e) { r.rejections.push(e); }
+  }
   await __vostrel.invoke('plugin:store|save', {});
   await __vostrel.invoke('plugin:log|log', { level: 3, message: 'page info line' });
   await __vostrel.invoke('plugin:log|log', { level: 2, message: 'page debug line' });
@@ -37,6 +46,10 @@ r=$(grep '^TEST main ' "$CASE_DIR/out.txt" | tail -1 | sed 's/^TEST main //')
 [ "$(json_get "$r" 'v["unknown"]')" = null ] || fail "unknown key: $r"
 [ "$(json_get "$r" 'v["frozen"]')" = 'Store "other.json" not found' ] || fail "frozen store: $r"
 [ "$(json_get "$r" 'v["still"]')" = 'app://localhost' ] || fail "page left the app: $r"
+[ "$(json_get "$r" 'v["mode"]')" = dynamic ] || fail "capture mode did not follow the store: $r"
+[ "$(json_get "$r" 'v["never"]')" = null ] || fail "g_read of an unknown key: $r"
+expected='["command G_read not found", "command g_read  not found", "invalid args `label` for command `show_window`: command show_window missing required key label", "invalid args `isProcessing` for command `set_tray_icon`: invalid type: string \"true\", expected a boolean", "invalid args `isProcessing` for command `set_tray_icon`: invalid type: null, expected a boolean", "invalid args `value` for command `g_insert`: command g_insert missing required key value", "invalid args `section` for command `show_login_window`: command show_login_window missing required key section"]'
+[ "$(json_get "$r" 'v["rejections"]')" = "$expected" ] || fail "rejections: $(json_get "$r" 'v["rejections"]')"
 grep -q '^TEST quick {"change":{"key":"locale","path":"settings.json","value":"ja"}}' "$CASE_DIR/out.txt" || fail "no change event in quick"
 grep -q '^TEST quick {"big":200000}' "$CASE_DIR/out.txt" || fail "large event not delivered"
 grep -q '"locale":"ja"' "$CONFIG_DIR/settings.json" || fail "save did not write the file"
