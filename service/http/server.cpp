@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -123,10 +124,25 @@ class PlainSession final : public Session<PlainSession>,
     void close() {
         beast::error_code ignored;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        // Read what the peer still sends (the rest of a refused body) before the socket
+        // closes: closing with unread data resets the connection and can destroy the answer.
+        m_stream.expires_after(std::chrono::seconds(2));
+        drain();
     }
 
   private:
+    void drain() {
+        m_stream.async_read_some(asio::buffer(m_discard),
+                                 [me = shared_from_this()](beast::error_code error, std::size_t n) {
+                                     me->m_drained += n;
+                                     if (!error && me->m_drained < k_max_drain) me->drain();
+                                 });
+    }
+
+    static constexpr std::size_t k_max_drain = 8 * 1024 * 1024;
     beast::tcp_stream m_stream;
+    std::array<char, 16384> m_discard{};
+    std::size_t m_drained = 0;
 };
 
 class TlsSession final : public Session<TlsSession>,

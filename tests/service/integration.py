@@ -1,0 +1,452 @@
+#!/usr/bin/env python3
+"""Integration tests of vostrel-service over real HTTP on 127.0.0.1, against one database.
+
+Starts the service (one or two instances on the same database), the fake vendors, and runs
+every case; prints one line per case and ends with "N passed, N failed".
+
+  integration.py --binary build/service/vostrel-service --database sqlite:/tmp/x/db \
+                 --work /tmp/x [--two-instances]
+"""
+import argparse
+import base64
+import hashlib
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import time
+import traceback
+import urllib.parse
+import http.client
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vostrel_client as vc  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+FAKES = os.path.join(ROOT, "tests", "fakes", "vendors")
+SECRET = open(os.path.join(ROOT, "tests", "fixtures", "sign-secret.txt")).read().strip()
+IDS = json.load(open(os.path.join(FAKES, "keys", "ids.json")))
+PASSWORD = "correct horse battery"
+QUOTA = 12
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for_port(port, process, seconds=15):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"process ended with {process.returncode}")
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            return
+        except OSError:
+            time.sleep(0.05)
+    raise RuntimeError(f"nothing listens on {port}")
+
+
+class Harness:
+    def __init__(self, args):
+        self.args = args
+        self.fake_port = free_port()
+        self.processes = []
+        self.instances = {}
+        self.fake = subprocess.Popen([sys.executable, os.path.join(FAKES, "fake_vendors.py"), "--port",
+                                      str(self.fake_port)], stderr=open(os.path.join(args.work, "fake.log"), "w"))
+        self.processes.append(self.fake)
+        wait_for_port(self.fake_port, self.fake)
+
+    def config(self, name, port, engine):
+        path = os.path.join(self.args.work, f"{name}.json")
+        fake = f"http://127.0.0.1:{self.fake_port}"
+        with open(path, "w") as f:
+            json.dump({
+                "listen": f"127.0.0.1:{port}", "database": self.args.database,
+                "sign_secret_file": os.path.join(ROOT, "tests", "fixtures", "sign-secret.txt"),
+                "daily_quota": QUOTA, "text_engine": engine, "threads": 4,
+                "vendors": {
+                    "youdao": {"url": fake + "/ocrapi", "app_key": IDS["youdao_app_key"],
+                               "app_secret_file": os.path.join(FAKES, "keys", "youdao-app-secret.txt")},
+                    "xunfei": {"text_url": fake + "/v1/private/hh_ocr_recognize_doc", "latex_url": fake + "/v2/itr",
+                               "app_id": IDS["xunfei_app_id"], "api_key": IDS["xunfei_api_key"],
+                               "api_secret_file": os.path.join(FAKES, "keys", "xunfei-api-secret.txt")},
+                    "tencent": {"url": fake + "/", "secret_id": IDS["tencent_secret_id"],
+                                "secret_key_file": os.path.join(FAKES, "keys", "tencent-secret-key.txt")},
+                }}, f)
+        return path
+
+    def start(self, name, engine="youdao"):
+        port = self.instances[name]["port"] if name in self.instances else free_port()
+        config = self.config(name, port, engine)
+        log = open(os.path.join(self.args.work, f"{name}.log"), "a")
+        process = subprocess.Popen([self.args.binary, "serve", "--config", config], stderr=log)
+        self.processes.append(process)
+        wait_for_port(port, process)
+        self.instances[name] = {"port": port, "process": process, "config": config, "engine": engine}
+        return port
+
+    def stop(self, name):
+        process = self.instances[name]["process"]
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=10)
+
+    def user(self, action, username, stdin=PASSWORD + "\n"):
+        config = next(iter(self.instances.values()))["config"]
+        return subprocess.run([self.args.binary, "user", action, "--config", config, username],
+                              input=stdin, capture_output=True, text=True, timeout=30)
+
+    def client(self, name="a"):
+        return vc.Client(self.instances[name]["port"], SECRET)
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+# Vendor requests, built the way the client builds them.
+def vendor_post(url, body, headers):
+    parts = urllib.parse.urlsplit(url)
+    conn = http.client.HTTPConnection(parts.hostname, parts.port, timeout=10)
+    target = parts.path + ("?" + parts.query if parts.query else "")
+    conn.request("POST", target, body=body, headers=headers)
+    response = conn.getresponse()
+    return response.status, json.loads(response.read())
+
+
+IMAGE = base64.b64encode(os.urandom(300)).decode()
+
+
+def youdao_fingerprint(text):
+    return text if len(text) <= 20 else text[:10] + str(len(text)) + text[-10:]
+
+
+def recognise_text(grant, image=IMAGE):
+    if grant["engine"] == "youdao":
+        params = dict(grant["params"])
+        params["img"] = image
+        return vendor_post(grant["url"], urllib.parse.urlencode(params),
+                           {"Content-Type": "application/x-www-form-urlencoded"})
+    params = json.loads(json.dumps(grant["params"]))
+    params["payload"]["image"]["image"] = image
+    return vendor_post(grant["url"], json.dumps(params), {"Content-Type": "application/json"})
+
+
+def table_material(image=IMAGE, host=IDS["tencent_host"]):
+    stamp = int(time.time())
+    ymd = time.strftime("%Y-%m-%d", time.gmtime(stamp))
+    payload = json.dumps({"ImageBase64": image}, separators=(",", ":"))
+    canonical = "\n".join(["POST", "/", "", "content-type:application/json", "host:" + host, "",
+                           "content-type;host", hashlib.sha256(payload.encode()).hexdigest()])
+    scope = f"{ymd}/ocr/tc3_request"
+    to_sign = "\n".join(["TC3-HMAC-SHA256", str(stamp), scope, hashlib.sha256(canonical.encode()).hexdigest()])
+    headers = {"X-TC-Action": "RecognizeTableOCR", "X-TC-Region": "ap-beijing", "X-TC-Timestamp": str(stamp),
+               "X-TC-Version": "2018-11-19", "Content-Type": "application/json", "Host": host,
+               "Authorization": f"TC3-HMAC-SHA256 Credential={IDS['tencent_secret_id']}/{scope}, "
+                                "SignedHeaders=content-type;host, Signature="}
+    return ymd, to_sign, headers, payload
+
+
+def latex_material(image=IMAGE):
+    lines = "".join(image[i:i + 76] + "\r\n" for i in range(0, len(image), 76))
+    body = json.dumps({"common": {"app_id": IDS["xunfei_app_id"]},
+                       "business": {"ent": "teach-photo-print", "aue": "raw"},
+                       "data": {"image": lines}}, separators=(",", ":"))
+    digest = "SHA-256=" + base64.b64encode(hashlib.sha256(body.encode()).digest()).decode()
+    return body, digest
+
+
+class Suite:
+    def __init__(self, harness):
+        self.h = harness
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, name, fn):
+        try:
+            fn()
+            self.passed += 1
+            print(f"ok   {name}", flush=True)
+        except Exception as error:  # noqa: BLE001 - every failure is reported, none ends the run
+            self.failed += 1
+            print(f"FAIL {name}: {error!r}", flush=True)
+            traceback.print_exc(limit=3, file=sys.stdout)
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def logged_in(h, username, name="a"):
+    client = h.client(name)
+    reply = client.login(username, PASSWORD)
+    expect(reply["code"] == 1, reply)
+    return client
+
+
+def cases(h, two):
+    users = ["ann@example.com", "13800138000", "limit@example.com", "quota@example.com",
+             "gone@example.com", "batch@example.com", "shared@example.com"]
+
+    def add_users():
+        for user in users:
+            result = h.user("add", user)
+            expect(result.returncode == 0, result.stderr)
+        again = h.user("add", users[0])
+        expect(again.returncode != 0 and "exists" in again.stderr, again.stderr)
+        bad = h.user("add", "not-a-name")
+        expect(bad.returncode != 0, bad.stderr)
+        short = h.user("add", "x@example.com", stdin="short\n")
+        expect(short.returncode != 0, short.stderr)
+
+    def login_and_session():
+        c = h.client()
+        expect(c.login("ann@example.com", "wrong")["code"] == 0, "wrong password accepted")
+        expect(c.login("nobody@example.com", PASSWORD)["code"] == 0, "unknown user accepted")
+        reply = c.login("13800138000", PASSWORD)
+        expect(reply["code"] == 1 and reply["data"]["user"]["username"] == "13800138000", reply)
+        expect(len(c.token) == 64, c.token)
+        expect(c.post("user/check")["data"]["logout"] is False, "fresh session checked out")
+        first = c.token
+        launch = c.post("user/launch", {"source": "startup"})
+        expect(launch["code"] == 1 and launch["data"]["token"] != first, launch)
+        c.token = launch["data"]["token"]
+        expect(c.post("user/check")["data"]["logout"] is False, "rotated token not live")
+        expect(c.post("user/logout")["code"] == 1, "logout")
+        expect(c.post("user/check")["data"]["logout"] is True, "session survived logout")
+        relaunch = c.post("user/launch", {"source": "startup"})
+        expect(relaunch["code"] == 3 and relaunch["data"]["relaunch"] is True, relaunch)
+        c.token = ""
+        expect(c.post("user/launch", {"source": "startup"})["code"] == 0, "launch without token")
+
+    def sign_text():
+        c = logged_in(h, "ann@example.com")
+        reply = c.post("sign/text", {"base64": youdao_fingerprint(IMAGE)})
+        expect(reply["code"] == 1, reply)
+        grant = reply["data"]
+        expect(grant["engine"] == h.instances["a"]["engine"], grant)
+        status, answer = recognise_text(grant)
+        expect(status == 200, (status, answer))
+        if grant["engine"] == "youdao":
+            expect(answer["errorCode"] == "0" and answer["Result"]["regions"], answer)
+            # The fake really checks: another image than the one fingerprinted is refused.
+            status, answer = recognise_text(grant, IMAGE[:-4] + "AAAA")
+            expect(answer["errorCode"] == "202", answer)
+        else:
+            expect(answer["header"]["code"] == 0, answer)
+
+    def sign_text_xunfei():
+        c = logged_in(h, "ann@example.com", "b")
+        reply = c.post("sign/text", {"base64": youdao_fingerprint(IMAGE)})
+        expect(reply["code"] == 1 and reply["data"]["engine"] == "xunfei", reply)
+        status, answer = recognise_text(reply["data"])
+        expect(status == 200 and answer["header"]["code"] == 0, (status, answer))
+        text = json.loads(base64.b64decode(answer["payload"]["recognizeDocumentRes"]["text"]))
+        expect(text["lines"], text)
+
+    def sign_table():
+        c = logged_in(h, "ann@example.com")
+        ymd, to_sign, headers, payload = table_material()
+        reply = c.post("sign/table", {"ymd": ymd, "strToSign": to_sign})
+        expect(reply["code"] == 1 and reply["data"]["engine"] == "tencent", reply)
+        headers["Authorization"] += reply["data"]["params"]["signature"]
+        status, answer = vendor_post(reply["data"]["url"], payload, headers)
+        expect(status == 200 and answer["Response"].get("Data"), answer)
+        status, answer = vendor_post(reply["data"]["url"], payload.replace('":"', '":"x'), headers)
+        expect(answer["Response"]["Error"]["Code"] == "AuthFailure.SignatureFailure", answer)
+        # Strings of another shape are not signed at all.
+        other = to_sign.replace("/ocr/", "/cvm/")
+        refused = c.post("sign/table", {"ymd": ymd, "strToSign": other})
+        expect(refused["code"] == 0 and refused["data"]["reason"] == "params", refused)
+
+    def sign_latex():
+        c = logged_in(h, "ann@example.com")
+        body, digest = latex_material()
+        reply = c.post("sign/latex", {"digestBase64": digest})
+        expect(reply["code"] == 1 and reply["data"]["engine"] == "xunfei", reply)
+        status, answer = vendor_post(reply["data"]["url"], body, reply["data"]["headers"])
+        expect(status == 200 and answer["code"] == 0 and answer["data"]["region"], (status, answer))
+        status, answer = vendor_post(reply["data"]["url"], body.replace("raw", "RAW"), reply["data"]["headers"])
+        expect(status == 401, (status, answer))
+
+    def bad_signatures():
+        c = logged_in(h, "ann@example.com")
+        body = c.signed("user/check")
+        body["token"] = body["token"][:-1] + ("0" if body["token"][-1] != "0" else "1")
+        status, reply = c.raw("/api/user/check", json.dumps(body))
+        expect(status == 200 and reply["code"] == 2, reply)
+        stale = c.signed("user/check", timestamp=int(time.time()) - 301)
+        status, reply = c.raw("/api/user/check", json.dumps(stale))
+        expect(reply["code"] == 2, reply)
+        once = json.dumps(c.signed("user/check"))
+        expect(c.raw("/api/user/check", once)[1]["code"] == 1, "first use refused")
+        expect(c.raw("/api/user/check", once)[1]["code"] == 2, "replay accepted")
+        other_secret = vc.sign_body({"token": c.token}, "y" * 75)
+        expect(c.raw("/api/user/check", json.dumps(other_secret))[1]["code"] == 2, "foreign secret")
+
+    def login_limit():
+        c = h.client()
+        for _ in range(5):
+            reply = c.login("limit@example.com", "wrong")
+            expect(reply["code"] == 0 and "respCode" not in reply["data"], reply)
+        reply = c.login("limit@example.com", PASSWORD)
+        expect(reply["code"] == 0 and reply["data"].get("respCode") == 400401, reply)
+
+    def quota():
+        c = logged_in(h, "quota@example.com")
+        batch = c.post("sign/batch/new", {"batchId": "q-1", "batchCount": QUOTA + 1})
+        expect(batch["code"] == 0 and batch["data"]["reason"] == "limited", batch)
+        for i in range(QUOTA):
+            expect(c.post("sign/text", {"base64": "abc"})["code"] == 1, f"grant {i}")
+        limited = c.post("sign/text", {"base64": "abc"})
+        expect(limited["code"] == 0 and limited["data"]["reason"] == "limited", limited)
+        body, digest = latex_material()
+        expect(c.post("sign/latex", {"digestBase64": digest})["data"]["reason"] == "limited", "latex quota")
+        expect(c.post("sign/batch/new", {"batchId": "q-2", "batchCount": 1})["data"]["reason"] == "limited",
+               "batch past quota")
+
+    def batches():
+        c = logged_in(h, "batch@example.com")
+        batch_id = "6f9619ff-8b86-11eb-b42d-00c04fc964ff"
+        reply = c.post("sign/batch/new", {"batchId": batch_id, "batchCount": 2, "batchNonce": "oa1b2c3d4"})
+        expect(reply["code"] == 1 and reply["data"]["remaining"] == QUOTA, reply)
+        expect(c.post("sign/text", {"base64": "abc", "batchId": batch_id})["code"] == 1, "text in batch")
+        unknown = c.post("sign/text", {"base64": "abc", "batchId": "other"})
+        expect(unknown["data"]["reason"] == "batch", unknown)
+
+    def bad_input():
+        c = h.client()
+        checks = [
+            ("not JSON", "/api/user/check", "{oops", 400),
+            ("not an object", "/api/user/check", "[1,2,3]", 400),
+            ("unknown path", "/api/user/delete", "{}", 404),
+            ("no base path", "/user/check", "{}", 404),
+        ]
+        for what, path, data, status in checks:
+            got, reply = c.raw(path, data)
+            expect(got == status and reply and reply["code"] == 0, (what, got, reply))
+        # Over 1 MiB: refused with 413 as soon as the head announces it.
+        huge = b"{\"a\":\"" + b"x" * (1024 * 1024) + b"\"}"
+        with socket.create_connection(("127.0.0.1", h.instances["a"]["port"]), timeout=10) as s:
+            s.sendall(b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                      b"Content-Length: " + str(len(huge)).encode() + b"\r\n\r\n")
+            try:
+                s.sendall(huge)
+            except OSError:
+                pass
+            answer = s.recv(4096)
+            expect(answer.startswith(b"HTTP/1.1 413"), answer[:80])
+        got, reply = c.raw("/api/user/check", None, method="GET")
+        expect(got == 405 and reply["code"] == 0, ("GET", got, reply))
+        typed = c.signed("user/check")
+        typed["batchCount"] = 3
+        got, reply = c.raw("/api/user/check", json.dumps(typed))
+        expect(got == 200 and reply["code"] == 2, ("wrong type", reply))
+        # A malformed request head gets an answer and the connection ends; the service lives on.
+        with socket.create_connection(("127.0.0.1", h.instances["a"]["port"]), timeout=5) as s:
+            s.sendall(b"POST /api/user/check HTTP/1.1\r\nContent-Length: nope\r\n\r\n")
+            answer = s.recv(4096)
+            expect(answer.startswith(b"HTTP/1.1 400"), answer[:80])
+        with socket.create_connection(("127.0.0.1", h.instances["a"]["port"]), timeout=5) as s:
+            s.sendall(b"\x00\xff garbage\r\n\r\n")
+            expect(s.recv(4096).startswith(b"HTTP/1.1 400"), "garbage head")
+        for reply in [c.raw("/api/user/check", "{}")[1]]:
+            expect(reply is not None and reply["code"] == 2, reply)
+        expect("Traceback" not in open(os.path.join(h.args.work, "a.log")).read(), "stack trace in log")
+
+    def disable_while_serving():
+        c = logged_in(h, "gone@example.com")
+        result = h.user("disable", "gone@example.com", stdin="")
+        expect(result.returncode == 0, result.stderr)
+        expect(c.post("user/check")["data"]["logout"] is True, "disabled user still signed in")
+
+    def restart_keeps_sessions():
+        c = logged_in(h, "ann@example.com")
+        h.stop("a")
+        h.start("a", h.instances["a"]["engine"])
+        c.conn.close()
+        expect(c.post("user/check")["data"]["logout"] is False, "session lost over a restart")
+
+    def logs_hold_no_secrets():
+        text = open(os.path.join(h.args.work, "a.log")).read()
+        expect("POST /api/user/login 200 code=1" in text, "no request line logged")
+        for secret in (SECRET, PASSWORD, open(os.path.join(FAKES, "keys", "youdao-app-secret.txt")).read().strip()):
+            expect(secret not in text, "a secret reached the log")
+
+    def shared_database():
+        a = logged_in(h, "shared@example.com", "a")
+        b = h.client("b")
+        b.token = a.token
+        expect(b.post("user/check")["data"]["logout"] is False, "session not seen by the second instance")
+        once = json.dumps(a.signed("user/check"))
+        expect(a.raw("/api/user/check", once)[1]["code"] == 1, "first use")
+        expect(b.raw("/api/user/check", once)[1]["code"] == 2, "replay on the other instance accepted")
+        used = 0
+        for i in range(QUOTA):
+            expect((a if i % 2 else b).post("sign/text", {"base64": "abc"})["code"] == 1, f"grant {i}")
+            used += 1
+        expect(a.post("sign/text", {"base64": "abc"})["data"]["reason"] == "limited", "quota not shared")
+        expect(b.post("user/logout")["code"] == 1, "logout on b")
+        expect(a.post("user/check")["data"]["logout"] is True, "logout not seen by a")
+
+    suite = Suite(h)
+    suite.run("user command adds users and refuses bad ones", add_users)
+    suite.run("login, check, launch, logout", login_and_session)
+    suite.run("sign/text grant verifies at the fake vendor", sign_text)
+    if two:
+        suite.run("sign/text grant for iFlytek verifies at the fake vendor", sign_text_xunfei)
+    suite.run("sign/table grant verifies at the fake vendor", sign_table)
+    suite.run("sign/latex grant verifies at the fake vendor", sign_latex)
+    suite.run("changed member, stale time stamp, replayed nonce: code 2", bad_signatures)
+    suite.run("more than five failed logins: respCode 400401", login_limit)
+    suite.run("daily quota and batches past it", quota)
+    suite.run("batches register and carry grants", batches)
+    suite.run("bad input is refused and the service lives on", bad_input)
+    suite.run("a disabled user loses the session", disable_while_serving)
+    if two:
+        suite.run("two instances share sessions, nonces and quota", shared_database)
+    suite.run("a restart loses no session", restart_keeps_sessions)
+    suite.run("the log has request lines and no secrets", logs_hold_no_secrets)
+    return suite
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--database", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--two-instances", action="store_true")
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    harness = None
+    passed = failed = 0
+    try:
+        harness = Harness(args)
+        harness.start("a", "youdao")
+        if args.two_instances:
+            harness.start("b", "xunfei")
+        suite = cases(harness, args.two_instances)
+        passed, failed = suite.passed, suite.failed
+    except Exception as error:  # noqa: BLE001
+        print(f"FAIL harness: {error!r}")
+        failed += 1
+    finally:
+        if harness:
+            harness.close()
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
