@@ -1,8 +1,10 @@
 // The seven routes every window's router knows. Each page is loaded on first use of its route.
+// The main window opens the page shell itself, "/index.html", which shows the batch text
+// page just as "/" does.
 export const routes = [
   {
     path: '/image-ocr/:lang?',
-    alias: '/',
+    alias: ['/', '/index.html'],
     name: 'home',
     component: () => import('../pages/image-ocr/index.vue'),
     meta: { active: 'home', keepAlive: true },

@@ -11,7 +11,7 @@ describe('route table', () => {
       !!r.meta?.keepAlive,
     ]);
     expect(rows).toEqual([
-      ['/image-ocr/:lang?', '/', 'home', true],
+      ['/image-ocr/:lang?', ['/', '/index.html'], 'home', true],
       ['/image-to-latex/:lang?', null, 'latex', true],
       ['/image-to-excel/:lang?', null, 'excel', true],
       ['/settings', null, null, false],
@@ -23,6 +23,7 @@ describe('route table', () => {
 
   it.each([
     ['/', 'home'],
+    ['/index.html', 'home'],
     ['/image-ocr', 'home'],
     ['/image-ocr/en', 'home'],
     ['/image-to-latex/whatever', 'latex'],
