@@ -2,7 +2,10 @@
 function(vostrel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(VOSTREL_WARNINGS_AS_ERRORS)
-    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12's flow analysis reports std::optional<std::string> and inlined memcpy cases
+    # that cannot happen (maybe-uninitialized, restrict); they stay warnings, not errors.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized
+                                             -Wno-error=restrict)
   endif()
 endfunction()
 
