@@ -1,6 +1,7 @@
 // The transport of apiClient: requests leave through the shell's native HTTP client.
 import axios, { AxiosError } from 'axios';
 import { fetch as nativeFetch } from '@shell/http.js';
+import { bytesToBase64 } from '@shell/bytes.js';
 import statusText from './statusText.js';
 
 const NATIVE_TIMEOUTS = new Set([
@@ -18,7 +19,20 @@ export function roundTimeout(ms, warn = console.warn) {
 }
 
 const isFormData = (d) => typeof FormData !== 'undefined' && d instanceof FormData;
+// By tag as well, so buffers made in another realm (a worker, the test runner) count too.
+const isArrayBuffer = (d) =>
+  d instanceof ArrayBuffer || Object.prototype.toString.call(d) === '[object ArrayBuffer]';
 const isBlob = (d) => typeof Blob !== 'undefined' && d instanceof Blob;
+
+function blobBytes(blob) {
+  if (typeof blob.arrayBuffer === 'function') return blob.arrayBuffer();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsArrayBuffer(blob);
+  });
+}
 
 // The request body as the native client takes it: a kind and a payload, or null.
 export async function encodeBody(data) {
@@ -28,16 +42,16 @@ export async function encodeBody(data) {
     for (const [k, v] of data.entries()) fields[k] = typeof v === 'string' ? v : String(v);
     return { type: 'Form', payload: fields };
   }
-  if (data instanceof ArrayBuffer)
-    return { type: 'Bytes', payload: Array.from(new Uint8Array(data)) };
+  // Bytes travel as Base64 text, which the native client takes as well as a list of byte
+  // values and which is a quarter of the size on the bridge.
+  if (isArrayBuffer(data)) return { type: 'Bytes', payload: bytesToBase64(data) };
   if (ArrayBuffer.isView(data)) {
-    return {
-      type: 'Bytes',
-      payload: Array.from(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)),
-    };
+    const view = new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    return { type: 'Bytes', payload: bytesToBase64(view) };
   }
-  if (isBlob(data))
-    return { type: 'Bytes', payload: Array.from(new Uint8Array(await data.arrayBuffer())) };
+  if (isBlob(data)) {
+    return { type: 'Bytes', payload: bytesToBase64(await blobBytes(data)) };
+  }
   if (typeof data === 'string') {
     let parsed;
     try {

@@ -1,6 +1,6 @@
 # Every window shows its own route of the web interface, with the sidebar only in the main
 # window; the login window opens on "/login" with its query; the page frame's facilities
-# answer (theme, title, refused operations).
+# answer (theme, version, refused operations, close through the window's close request).
 cat >"$CASE_DIR/t.js" <<'JS'
 (async () => {
   const label = window.__VOSTREL_IPC__.label;
@@ -31,6 +31,14 @@ cat >"$CASE_DIR/t.js" <<'JS'
     r.onTop = await __vostrel.invoke('plugin:window|set_always_on_top', { label: 'quick', value: true });
     r.theme = await __vostrel.invoke('plugin:window|theme', {});
     r.version = await __vostrel.invoke('plugin:app|version', {});
+    try { await __vostrel.invoke('plugin:clipboard|read_image', {}); } catch (e) { r.readImage = e; }
+    // A page's close goes the window manager's way: the settings window is hidden, not gone.
+    await __vostrel.invoke('plugin:window|show', { label: 'settings' });
+    await new Promise((res) => setTimeout(res, 300));
+    r.shown = await __vostrel.invoke('plugin:window|is_visible', { label: 'settings' });
+    await __vostrel.invoke('plugin:window|close', { label: 'settings' });
+    await new Promise((res) => setTimeout(res, 300));
+    r.closed = await __vostrel.invoke('plugin:window|is_visible', { label: 'settings' });
   }
   __vostrel.report(r);
   if (label === 'main') {
@@ -64,4 +72,6 @@ case "$(json_get "$main" 'v["openFile"]')" in *"only http and https"*) ;; *) fai
 [ "$(json_get "$main" 'v["onTop"]')" = null ] || fail "always on top: $main"
 [ "$(json_get "$main" 'v["theme"]')" = light ] || fail "theme: $main"
 [ "$(json_get "$main" 'v["version"]')" = 0.2.7 ] || fail "version: $main"
+case "$(json_get "$main" 'v["readImage"]')" in *"only while pasting"*) ;; *) fail "read_image outside a paste: $main" ;; esac
+[ "$(json_get "$main" '[v["shown"], v["closed"]]')" = '[true, false]' ] || fail "page close of settings: $main"
 true

@@ -143,16 +143,20 @@ describe('requests to other addresses', () => {
     expect(fake.callsOf('make_signature')).toHaveLength(0);
   });
 
-  it('sends form data as form fields and plain text as text', async () => {
+  it('sends form data as form fields, plain text as text and bytes as Base64', async () => {
     const form = new FormData();
     form.append('q', 'img');
     await apiClient.post(ENGINE, form);
     await apiClient.post(ENGINE, 'a=b', { headers: { 'Content-Type': 'text/plain' } });
     await apiClient.post(ENGINE, 'null', { headers: { 'Content-Type': 'text/plain' } });
+    await apiClient.post(ENGINE, new TextEncoder().encode('hi').buffer);
+    await apiClient.post(ENGINE, new Blob(['hi']));
     expect(sent().map((r) => r.body)).toEqual([
       { type: 'Form', payload: { q: 'img' } },
       { type: 'Text', payload: 'a=b' },
       { type: 'Text', payload: 'null' },
+      { type: 'Bytes', payload: 'aGk=' },
+      { type: 'Bytes', payload: 'aGk=' },
     ]);
   });
 
