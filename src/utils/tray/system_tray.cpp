@@ -4,6 +4,7 @@
 
 #include "shell/core/log.hpp"
 #include "src/utils/app/quit.hpp"
+#include "src/utils/companion/registry.hpp"
 #include "src/utils/tray/tray_actions.hpp"
 #include "src/utils/tray/tray_images.hpp"
 #include "src/utils/tray/tray_texts.hpp"
@@ -47,8 +48,11 @@ void build_system_tray(shell::App& app, const std::string& settings_text) {
         shell::log::error("app::utils::tray",
                           "the default tray icon cannot be read: " + set.error());
     tray->on_event([&app](const shell::TrayEvent& event) { handle_tray_event(app, event); });
+    // The quit item's clean-up: no screenshot overlay outlives the client, and the icon
+    // leaves the desktop before the process ends.
     std::weak_ptr<shell::Tray> weak = tray;
     on_quit(app, [weak] {
+        companion::kill_all();
         if (auto t = weak.lock()) t->remove();
     });
 }
