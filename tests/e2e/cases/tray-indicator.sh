@@ -2,17 +2,11 @@
 # stored language, retitled by update_tray_locale, the busy animation on the icon, the
 # secondary activation showing main, and "Quit" ending the client with code 0, the running
 # screenshot program killed, the window state saved and the icon folder removed.
-W=$E2E_ROOT/tools/sni-watcher.py
+source "$E2E_ROOT/tools/sni-watcher.sh"
+W=$SNI_WATCHER
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"ja"}' >"$CONFIG_DIR/settings.json"
-"$W" serve "$CASE_DIR/sni.txt" &
-WATCH_PID=$!
-trap 'kill $WATCH_PID 2>/dev/null' EXIT
-owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
-}
-wait_for owned 10 || fail "the watcher did not take its name"
+start_sni_watcher "$CASE_DIR/sni.txt"
 
 # The page moves on each time the test shows it a window through the tray.
 cat >"$CASE_DIR/t.js" <<'JS'
