@@ -160,6 +160,8 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient(std::size_t max_body) : m_max_body(max_body) {
     init_curl_once();
     m_multi = curl_multi_init();
+    curl_multi_setopt(static_cast<CURLM*>(m_multi), CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(per_host_connections));
     m_thread = std::thread([this] { run(); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's HTTP engine: one thread drives every transfer through libcurl's multi interface,
-// so any number of requests run at once and no caller's thread waits on the network.
+// so many requests run at once and no caller's thread waits on the network.
 // http and https only, TLS verified, redirects followed only within the request's own scheme.
 #include <condition_variable>
 #include <cstddef>
@@ -17,6 +17,9 @@ namespace shell {
 
 class HttpClient {
   public:
+    // Open connections to one host at a time; further transfers wait their turn. Without a
+    // cap, a burst of requests overruns small servers' accept queues and stalls on SYN retries.
+    static constexpr int per_host_connections = 16;
     using Done = std::function<void(Result<HttpResponse>)>;
 
     // A reply body beyond `max_body` bytes fails the transfer rather than exhaust memory.

@@ -240,7 +240,8 @@ TEST_F(HttpFetch, RedirectsStayWithinTheScheme) {
 
 TEST(HttpFetchLoad, HundredRequestsAtOnceLeaveTheLoopFree) {
     constexpr int count = 100;
-    LoopbackServer server(count);
+    constexpr int per_host = shell::HttpClient::per_host_connections;
+    LoopbackServer server(per_host);
     auto app = testing::make_fake_app(4);
     shell::install_http_plugin(*app);
     std::vector<std::future<shell::Outcome>> answers;
@@ -256,7 +257,8 @@ TEST(HttpFetchLoad, HundredRequestsAtOnceLeaveTheLoopFree) {
                 shell::Responder([promise](shell::Outcome o) { promise->set_value(o); })});
         });
     }
-    // The server answers none until all are open at once; meanwhile the loop still runs work.
+    // The server answers none until a host's worth are open at once; meanwhile the loop still
+    // runs work.
     EXPECT_NO_THROW(app->dispatcher().post_and_wait([] {}, 10s));
     int ok = 0;
     for (auto& answer : answers) {
@@ -265,7 +267,7 @@ TEST(HttpFetchLoad, HundredRequestsAtOnceLeaveTheLoopFree) {
         ok += std::holds_alternative<json>(outcome) && std::get<json>(outcome).at("status") == 200;
     }
     EXPECT_EQ(ok, count);
-    EXPECT_EQ(server.peak_open(), count);
+    EXPECT_EQ(server.peak_open(), per_host);
 }
 
 TEST(HttpClientLife, TransfersInFlightFailWhenTheClientEnds) {

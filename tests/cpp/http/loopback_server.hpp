@@ -7,7 +7,8 @@
 //   /empty          200 with an empty body
 //   /big            16 MiB of pattern_byte(i)
 //   /slow           answers after 5 s (sooner when the server stops)
-//   /hold           waits until `hold_target` requests are open at once (or 20 s), then "ok"
+//   /hold           waits until `hold_target` requests have been open at once (or 20 s), then
+//                   "ok"
 //   /redirect?to=U  302 to U
 #include <atomic>
 #include <condition_variable>
