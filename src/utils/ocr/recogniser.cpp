@@ -1,5 +1,6 @@
 #include "src/utils/ocr/recogniser.hpp"
 
+#include <dlfcn.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -53,6 +54,19 @@ nlohmann::json read_lines(tesseract::TessBaseAPI& api) {
                          {"text", std::move(text)}});
     } while (it->Next(level));
     return lines;
+}
+
+// The engine parallelises its network with OpenMP teams as wide as the machine, whose threads
+// spin at every barrier. Beside the web processes and the other workers of this client that
+// made a recognition several times slower than the command-line tool on a busy machine, so each
+// recognition runs on its calling thread alone and concurrent calls share the cores instead.
+// The setting belongs to the calling thread, so it is made before every recognition. It is
+// asked for by name: the OpenMP runtime comes in with the engine's library, not with ours.
+void keep_recognition_on_this_thread() {
+    using SetLevels = void (*)(int);
+    static const auto set =
+        reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (set) set(0);
 }
 
 }  // namespace
@@ -112,6 +126,7 @@ shell::Result<std::string> Recogniser::recognise(std::string_view lang, std::str
     const int ppi = pixGetXRes(image);
 
     std::lock_guard lock(engine.value()->mutex);
+    keep_recognition_on_this_thread();
     auto& api = engine.value()->api;
     api.SetImage(image);
     api.SetSourceResolution(ppi >= 70 && ppi <= 2400 ? ppi : assumed_ppi);
