@@ -5,44 +5,21 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <mutex>
-
 #include "shell/core/page_plugins/allow_list.hpp"
 #include "shell/core/page_plugins/page_plugins.hpp"
+#include "shell/core/page_plugins/paste_gate.hpp"
 #include "shell/gtk/page_plugins/gtk_window_of.hpp"
 #include "shell/gtk/page_plugins/page_plugins.hpp"
 
 namespace shell::gtk::page_plugins {
 
+using shell::page_plugins::PasteGate;
 using shell::page_plugins::refuse_if_not_allowed;
 using shell::page_plugins::reject_bad_arg;
 using shell::page_plugins::reject_unknown;
 using shell::page_plugins::text_arg;
 
 namespace {
-
-constexpr auto paste_window = std::chrono::seconds(3);
-
-struct PasteGate {
-    std::mutex mutex;
-    std::string label;
-    std::chrono::steady_clock::time_point at{};
-
-    void open(std::string window) {
-        std::lock_guard lock(mutex);
-        label = std::move(window);
-        at = std::chrono::steady_clock::now();
-    }
-    // One read per paste: the gate closes when it is used.
-    bool take(const std::string& window) {
-        std::lock_guard lock(mutex);
-        const bool ok = !label.empty() && label == window &&
-                        std::chrono::steady_clock::now() - at <= paste_window;
-        label.clear();
-        return ok;
-    }
-};
 
 PasteGate& gate() {
     static PasteGate g;

@@ -7,6 +7,7 @@
 #include "page_plugin_call.hpp"
 #include "shell/core/page_plugins/command_line.hpp"
 #include "shell/core/page_plugins/open_address.hpp"
+#include "shell/core/page_plugins/paste_gate.hpp"
 #include "shell/core/page_plugins/theme.hpp"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,27 @@ TEST(PageTheme, FollowsTheDesktopAndTheEnvironment) {
     EXPECT_EQ(theme_of("Adwaita", true, ""), "dark");
     EXPECT_EQ(theme_of("Adwaita-dark", false, "Adwaita"), "light");
     EXPECT_EQ(theme_of("Adwaita", false, "Adwaita:dark"), "dark");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PagePasteGate, OpensForOneReadByTheWindowThatPasted) {
+    using namespace std::chrono;
+    steady_clock::time_point now{};
+    shell::page_plugins::PasteGate gate(milliseconds(3000), [&] { return now; });
+    EXPECT_FALSE(gate.take("main"));  // no paste yet
+    gate.open("main");
+    EXPECT_FALSE(gate.take("quick"));  // another window, and the attempt closes the gate
+    EXPECT_FALSE(gate.take("main"));
+    gate.open("main");
+    now += milliseconds(3000);
+    EXPECT_TRUE(gate.take("main"));
+    EXPECT_FALSE(gate.take("main"));  // one read per paste
+    gate.open("quick");
+    now += milliseconds(3001);
+    EXPECT_FALSE(gate.take("quick"));  // too late
 }
 
 }  // namespace
