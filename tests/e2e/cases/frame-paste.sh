@@ -6,10 +6,9 @@ cat >"$CASE_DIR/owner.py" <<'PY'
 import sys
 import gi
 gi.require_version('Gtk', '3.0')
-from gi.repository import Gtk, GdkPixbuf, GLib
+from gi.repository import Gdk, GdkPixbuf, Gtk
 pix = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 3, 2)
 pix.fill(0xff0000ff)
-from gi.repository import Gdk
 cb = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
 cb.set_image(pix)
 open(sys.argv[1], 'w').close()
