@@ -6,6 +6,7 @@ cat >"$CASE_DIR/owner.py" <<'PY'
 import sys
 import gi
 gi.require_version('Gtk', '3.0')
+gi.require_version('Gdk', '3.0')
 from gi.repository import Gdk, GdkPixbuf, Gtk
 pix = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 3, 2)
 pix.fill(0xff0000ff)
