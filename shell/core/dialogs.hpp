@@ -95,6 +95,14 @@ class Dialogs {
     std::shared_ptr<FileGrants> m_grants;
 };
 
+// A glob that matches `*.EXT` in any letter case ("jpg" → "*.[jJ][pP][gG]"), for toolkits
+// whose patterns compare case-sensitively. "*" and "" match every file.
+std::string any_case_pattern(const std::string& extension);
+
+// The extension a save dialog adds to a name typed without one: the only extension of its only
+// filter; empty when there are none, several, or "*".
+std::string single_extension(const std::vector<FileFilter>& filters);
+
 // Makes `dialogs` the application's dialogs, and their grants the record the file commands
 // consult (`app.try_state<Dialogs>()`, `app.try_state<FileGrants>()`).
 void manage_dialogs(App& app, std::shared_ptr<Dialogs> dialogs);

@@ -2,8 +2,6 @@
 // The native dialogs on GTK: GtkMessageDialog for message boxes and questions,
 // GtkFileChooserNative for choosing files. Main loop only, like every GTK call.
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "shell/core/app.hpp"
 #include "shell/core/dialogs.hpp"
@@ -24,13 +22,5 @@ class GtkDialogs final : public Dialogs {
   private:
     App& m_app;
 };
-
-// A glob that matches `*.EXT` in any letter case ("jpg" → "*.[jJ][pP][gG]"): GTK compares
-// patterns case-sensitively. "*" and "" match every file.
-std::string any_case_pattern(const std::string& extension);
-
-// The extension to add to a name typed without one: the only extension of the filter, or
-// empty when the filter has none, several, or "*".
-std::string single_extension(const std::vector<FileFilter>& filters);
 
 }  // namespace shell::gtk

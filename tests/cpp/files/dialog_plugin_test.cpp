@@ -133,3 +133,25 @@ TEST_F(DialogPlugin, CallsFromAnotherThreadWaitForTheMainLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePatterns, ExtensionsMatchInAnyLetterCase) {
+    EXPECT_EQ(shell::any_case_pattern("jpg"), "*.[jJ][pP][gG]");
+    EXPECT_EQ(shell::any_case_pattern("tar.gz"), "*.[tT][aA][rR].[gG][zZ]");
+    EXPECT_EQ(shell::any_case_pattern("mp4"), "*.[mM][pP]4");
+    EXPECT_EQ(shell::any_case_pattern("a[1]"), "*.[aA][[]1[]]");
+    EXPECT_EQ(shell::any_case_pattern("*"), "*");
+    EXPECT_EQ(shell::any_case_pattern(""), "*");
+}
+
+TEST(FilePatterns, OnlyASingleRealExtensionIsAddedToTypedNames) {
+    using F = std::vector<shell::FileFilter>;
+    EXPECT_EQ(shell::single_extension(F{{"*", {"txt"}}}), "txt");
+    EXPECT_EQ(shell::single_extension(F{{"*", {"jpg", "png"}}}), "");
+    EXPECT_EQ(shell::single_extension(F{{"*", {"*"}}}), "");
+    EXPECT_EQ(shell::single_extension(F{{"a", {"txt"}}, {"b", {"md"}}}), "");
+    EXPECT_EQ(shell::single_extension(F{}), "");
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
-// Patterns and names for the file choosers, kept apart from GTK calls so they stay simple.
+// Patterns and names for file choosers: plain text work, so it is tested without a display.
 #include <cctype>
 
-#include "shell/gtk/dialogs.hpp"
+#include "shell/core/dialogs.hpp"
 
-namespace shell::gtk {
+namespace shell {
 
 std::string any_case_pattern(const std::string& extension) {
     if (extension.empty() || extension == "*") return "*";
@@ -33,4 +33,4 @@ std::string single_extension(const std::vector<FileFilter>& filters) {
     return extension;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell
