@@ -49,13 +49,18 @@ int usage() {
 }
 
 int serve(const service::Config& config) {
-    const int threads =
-        config.threads > 0 ? config.threads : static_cast<int>(std::thread::hardware_concurrency());
-    auto db = service::open_database(config.database, std::max(2, threads * 2));
+    // Requests block on the database while they run, so PostgreSQL, a network round trip away,
+    // gets more I/O threads than cores; each thread then has a connection of its own.
+    service::Config tuned = config;
+    if (tuned.threads <= 0) {
+        const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        tuned.threads = tuned.database.rfind("sqlite:", 0) == 0 ? cores : cores * 4;
+    }
+    auto db = service::open_database(tuned.database, tuned.threads);
     service::migrate(*db);
     service::Store store(*db);
-    service::Api api(config, store);
-    service::HttpServer server(config, api);
+    service::Api api(tuned, store);
+    service::HttpServer server(tuned, api);
     server.run();
     return 0;
 }

@@ -20,9 +20,12 @@ using SqlRows = std::vector<SqlRow>;
 class Database {
   public:
     virtual ~Database() = default;
-    // Runs one statement on its own (committed at once). Throws std::runtime_error on failure.
+    // Runs one statement on its own, committed at once. On PostgreSQL such commits do not wait
+    // for the log flush: they carry the per-request bookkeeping (nonces, grant counts), where a
+    // database crash may lose the last fraction of a second. Throws std::runtime_error.
     virtual SqlRows run(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
-    // Runs `work` inside one transaction on one connection; rolls back if it throws.
+    // Runs `work` inside one transaction on one connection, durably committed; rolls back if it
+    // throws. Users and sessions are written this way.
     // `exclusive` takes the database-wide lock schema changes need.
     virtual void transaction(const std::function<void(Database&)>& work,
                              bool exclusive = false) = 0;

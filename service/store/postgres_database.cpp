@@ -16,7 +16,10 @@ namespace service {
 namespace {
 
 struct Connection {
-    explicit Connection(const std::string& uri) : handle(uri) {}
+    explicit Connection(const std::string& uri) : handle(uri) {
+        pqxx::nontransaction setup(handle);
+        setup.exec("SET synchronous_commit TO off");
+    }
     pqxx::connection handle;
     std::set<std::string> prepared;  // statement texts, which double as their names' source
 };
@@ -99,6 +102,7 @@ class PostgresDatabase final : public Database {
     void transaction(const std::function<void(Database&)>& work, bool exclusive) override {
         with_connection([&](Connection& connection) {
             pqxx::work txn(connection.handle);
+            txn.exec("SET LOCAL synchronous_commit TO on");
             // Instances that share the database take turns at schema changes.
             if (exclusive) txn.exec("SELECT pg_advisory_xact_lock(7718)");
             PostgresTransaction inner(txn, connection);

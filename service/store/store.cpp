@@ -3,11 +3,16 @@
 namespace service {
 
 bool Store::add_user(const UserRecord& user, std::int64_t now) {
-    const auto rows = m_db.run(
-        "INSERT INTO users (username, password_hash, nickname, avatars, disabled, created_at) "
-        "VALUES ($1, $2, $3, $4, 0, $5) ON CONFLICT (username) DO NOTHING RETURNING username",
-        {user.username, user.password_hash, user.nickname, user.avatars, now});
-    return !rows.empty();
+    bool added = false;
+    m_db.transaction([&](Database& txn) {
+        added = !txn.run(
+                        "INSERT INTO users (username, password_hash, nickname, avatars, disabled, "
+                        "created_at) VALUES ($1, $2, $3, $4, 0, $5) "
+                        "ON CONFLICT (username) DO NOTHING RETURNING username",
+                        {user.username, user.password_hash, user.nickname, user.avatars, now})
+                     .empty();
+    });
+    return added;
 }
 
 std::optional<UserRecord> Store::find_user(const std::string& username) {
@@ -22,9 +27,15 @@ std::optional<UserRecord> Store::find_user(const std::string& username) {
 }
 
 bool Store::set_password(const std::string& username, const std::string& password_hash) {
-    return !m_db.run("UPDATE users SET password_hash = $2 WHERE username = $1 RETURNING username",
-                     {username, password_hash})
-                .empty();
+    bool found = false;
+    m_db.transaction([&](Database& txn) {
+        found = !txn.run(
+                        "UPDATE users SET password_hash = $2 WHERE username = $1 "
+                        "RETURNING username",
+                        {username, password_hash})
+                     .empty();
+    });
+    return found;
 }
 
 bool Store::disable_user(const std::string& username) {
@@ -58,10 +69,12 @@ void Store::clear_attempts(const std::string& username) {
 
 void Store::create_session(const std::string& token_hash, const std::string& username,
                            std::int64_t now, std::int64_t expires_at) {
-    m_db.run(
-        "INSERT INTO sessions (token_hash, username, created_at, expires_at) "
-        "VALUES ($1, $2, $3, $4)",
-        {token_hash, username, now, expires_at});
+    m_db.transaction([&](Database& txn) {
+        txn.run(
+            "INSERT INTO sessions (token_hash, username, created_at, expires_at) "
+            "VALUES ($1, $2, $3, $4)",
+            {token_hash, username, now, expires_at});
+    });
 }
 
 std::optional<SessionRecord> Store::find_session(const std::string& token_hash, std::int64_t now) {
@@ -74,7 +87,9 @@ std::optional<SessionRecord> Store::find_session(const std::string& token_hash, 
 }
 
 void Store::end_session(const std::string& token_hash) {
-    m_db.run("DELETE FROM sessions WHERE token_hash = $1", {token_hash});
+    m_db.transaction([&](Database& txn) {
+        txn.run("DELETE FROM sessions WHERE token_hash = $1", {token_hash});
+    });
 }
 
 void Store::expire_session_by(const std::string& token_hash, std::int64_t expires_at) {
