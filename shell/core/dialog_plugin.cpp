@@ -89,13 +89,20 @@ json path_answer(const std::filesystem::path& path) {
     return is_valid_utf8(text) ? json(text) : json(nullptr);
 }
 
-void open(Dialogs& dialogs, const CommandCall& call) {
-    const json& o = options_of(call);
-    OpenDialogOptions options;
+// The members open and save dialogs share; the dialog is owned by the calling window.
+template <typename Options>
+Options chooser_options(const CommandCall& call, const json& o) {
+    Options options;
     options.owner = call.window;
     options.title = text_member(o, "title");
     options.default_path = text_member(o, "defaultPath");
     options.filters = filters_member(o);
+    return options;
+}
+
+void open(Dialogs& dialogs, const CommandCall& call) {
+    const json& o = options_of(call);
+    auto options = chooser_options<OpenDialogOptions>(call, o);
     options.multiple = flag_member(o, "multiple");
     options.directory = flag_member(o, "directory");
     dialogs.open(options, [responder = call.responder, multiple = options.multiple](auto paths) {
@@ -108,12 +115,7 @@ void open(Dialogs& dialogs, const CommandCall& call) {
 }
 
 void save(Dialogs& dialogs, const CommandCall& call) {
-    const json& o = options_of(call);
-    SaveDialogOptions options;
-    options.owner = call.window;
-    options.title = text_member(o, "title");
-    options.default_path = text_member(o, "defaultPath");
-    options.filters = filters_member(o);
+    const auto options = chooser_options<SaveDialogOptions>(call, options_of(call));
     dialogs.save(options, [responder = call.responder](auto path) {
         responder.resolve(path ? path_answer(*path) : json(nullptr));
     });
