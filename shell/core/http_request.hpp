@@ -4,14 +4,16 @@
 // Arguments (one JSON object):
 //   url      text, required; http: or https: only.
 //   method   text, default "GET"; an HTTP token ("GET", "POST", "PUT", "DELETE", ...).
-//   headers  object {name: value} or array of [name, value] pairs, sent exactly as given, in
-//            that order. A value that is a number or boolean is sent as its text; null drops
-//            the header. Nothing is added: no Accept, Expect or User-Agent of ours (Host and
-//            Content-Length are the wire's own). Only when the page gives no Content-Type does
-//            a Json body get "application/json" and a Form body
-//            "application/x-www-form-urlencoded".
+//   headers  object {name: value} or array of [name, value] pairs, sent exactly as given (an
+//            object's members reach native code sorted by name; pairs keep their order). A value
+//            that is a number or boolean is sent as its text; null drops the header. Nothing is
+//            added: no Accept, Expect or User-Agent of ours (Host and Content-Length are the wire's
+//            own). Only when the page gives no Content-Type does a Json body get "application/json"
+//            and a Form body "application/x-www-form-urlencoded".
 //   body     null/absent, or {type, payload}:
-//              "Json"   payload any JSON value, sent as its compact text;
+//              "Json"   payload any JSON value, sent as its compact text. The bridge's JSON
+//                       keeps no member order, so object members go out sorted by key: a body
+//                       whose exact bytes matter (a digest taken over it) must go as Text;
 //              "Text"   payload text, sent as its UTF-8 bytes;
 //              "Bytes"  payload an array of byte values 0..255, or a Base64 text;
 //              "Form"   payload object {name: text} or array of [name, text] pairs, sent
