@@ -132,8 +132,10 @@ Result<std::optional<std::chrono::milliseconds>> timeout_of(const json& timeout)
     }
     if (!std::isfinite(seconds) || seconds < 0) return bad_args("timeout out of range");
     if (seconds == 0) return std::optional<std::chrono::milliseconds>{};
+    // At least 1 ms: libcurl reads 0 as "no limit".
+    const auto ms = static_cast<std::int64_t>(std::llround(std::min(seconds, 1e9) * 1000));
     return std::optional<std::chrono::milliseconds>{
-        std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, 1e9) * 1000))};
+        std::chrono::milliseconds(std::max<std::int64_t>(ms, 1))};
 }
 
 // Header bytes that are not UTF-8 are read as Latin-1, as HTTP/1.1 once defined them.
