@@ -91,6 +91,13 @@ export async function recognizeOffline(dataUrl, lang) {
   return ocrEngines.text.local.format({ result: parsed });
 }
 
+// What `sign/text` is given instead of the whole image: the Base64 text itself when short,
+// else its first 10 characters, its length and its last 10 characters.
+export function imageFingerprint(base64) {
+  const text = String(base64);
+  return text.length <= 20 ? text : `${text.slice(0, 10)}${text.length}${text.slice(-10)}`;
+}
+
 // The Base64 text of a data URL: everything after its first comma.
 export function base64OfDataUrl(dataUrl) {
   const text = String(dataUrl);

@@ -16,8 +16,14 @@ vi.mock('../../recognition/vendorHttp.js', () => ({
 }));
 vi.mock('@shell/core.js', () => ({ invoke: (cmd, args) => shell.answer(cmd, args) }));
 
-const { ocrEngines, engineFor, recognizeOffline, UNKNOWN_ENGINE_TEXT, UNTRUSTED_URL_TEXT } =
-  await import('../../recognition/ocrEngines.js');
+const {
+  ocrEngines,
+  engineFor,
+  imageFingerprint,
+  recognizeOffline,
+  UNKNOWN_ENGINE_TEXT,
+  UNTRUSTED_URL_TEXT,
+} = await import('../../recognition/ocrEngines.js');
 
 describe('vendor hosts', () => {
   const hosts = ['openapi.youdao.com', '127.0.0.1'];
@@ -64,6 +70,11 @@ describe('engine table', () => {
       tencent: ['request', 'parse'],
       latex: ['request', 'parse'],
     });
+  });
+
+  it('fingerprints an image for the text grant', () => {
+    expect(imageFingerprint('a'.repeat(20))).toBe('a'.repeat(20));
+    expect(imageFingerprint('0123456789' + 'x' + 'abcdefghij')).toBe('012345678921abcdefghij');
   });
 
   it('refuses an engine key the row lacks', () => {
