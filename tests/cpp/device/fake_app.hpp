@@ -64,7 +64,7 @@ class NoWindows : public shell::Windows {
     void apply_geometry(const std::string&, const shell::Geometry&) override {}
 };
 
-class FakePlatform : public shell::Platform {
+class LoopPlatform : public shell::Platform {
   public:
     shell::Dispatcher& dispatcher() override { return m_dispatcher; }
     shell::Windows& windows() override { return m_windows; }
@@ -80,7 +80,7 @@ class FakePlatform : public shell::Platform {
 };
 
 inline std::unique_ptr<shell::App> make_fake_app(std::size_t workers = 4) {
-    return std::make_unique<shell::App>(std::make_unique<FakePlatform>(), workers);
+    return std::make_unique<shell::App>(std::make_unique<LoopPlatform>(), workers);
 }
 
 }  // namespace vostrel::testing
