@@ -25,9 +25,9 @@ std::string uri_escape(const std::string& text) {
     return out;
 }
 
-void build_window(shell::App& app, shell::WindowSpec spec, const char* fatal_message) {
+void build_window(shell::App& app, shell::WindowSpec spec, std::string fatal_message) {
     auto build = [&app, spec = std::move(spec), fatal_message] {
-        if (!app.windows().build(spec)) shell::fatal_stop(fatal_message);
+        if (!app.windows().build(spec)) shell::fatal_stop(fatal_message.c_str());
         if (auto state = app.try_state<shell::WindowState>()) {
             state->restore(app.windows(), spec.label);
         }
@@ -75,22 +75,27 @@ shell::WindowSpec window_spec(const std::string& label) {
     return spec;
 }
 
-void build_main_window(shell::App& app, bool visible) {
-    auto spec = window_spec("main");
+namespace {
+
+void build_permanent_window(shell::App& app, const std::string& label, bool visible) {
+    auto spec = window_spec(label);
     spec.visible = visible;
-    build_window(app, spec, "error build main window");
+    const std::string fatal = "error build " + label + " window";
+    build_window(app, spec, fatal);
+}
+
+}  // namespace
+
+void build_main_window(shell::App& app, bool visible) {
+    build_permanent_window(app, "main", visible);
 }
 
 void build_quick_window(shell::App& app, bool visible) {
-    auto spec = window_spec("quick");
-    spec.visible = visible;
-    build_window(app, spec, "error build quick window");
+    build_permanent_window(app, "quick", visible);
 }
 
 void build_settings_window(shell::App& app, bool visible) {
-    auto spec = window_spec("settings");
-    spec.visible = visible;
-    build_window(app, spec, "error build settings window");
+    build_permanent_window(app, "settings", visible);
 }
 
 void open_login_window(shell::App& app, const std::string& section, const std::string& service) {
