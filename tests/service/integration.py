@@ -12,8 +12,10 @@ import base64
 import hashlib
 import json
 import os
+import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import time
@@ -62,11 +64,12 @@ class Harness:
         self.processes.append(self.fake)
         wait_for_port(self.fake_port, self.fake)
 
-    def config(self, name, port, engine):
+    def config(self, name, port, engine, tls=None):
         path = os.path.join(self.args.work, f"{name}.json")
         fake = f"http://127.0.0.1:{self.fake_port}"
+        extra = {"tls": tls} if tls else {}
         with open(path, "w") as f:
-            json.dump({
+            json.dump({**extra, 
                 "listen": f"127.0.0.1:{port}", "database": self.args.database,
                 "sign_secret_file": os.path.join(ROOT, "tests", "fixtures", "sign-secret.txt"),
                 "daily_quota": QUOTA, "text_engine": engine, "threads": 4,
@@ -81,9 +84,9 @@ class Harness:
                 }}, f)
         return path
 
-    def start(self, name, engine="youdao"):
+    def start(self, name, engine="youdao", tls=None):
         port = self.instances[name]["port"] if name in self.instances else free_port()
-        config = self.config(name, port, engine)
+        config = self.config(name, port, engine, tls)
         log = open(os.path.join(self.args.work, f"{name}.log"), "a")
         process = subprocess.Popen([self.args.binary, "serve", "--config", config], stderr=log)
         self.processes.append(process)
@@ -400,6 +403,23 @@ def cases(h, two):
         expect(b.post("user/logout")["code"] == 1, "logout on b")
         expect(a.post("user/check")["data"]["logout"] is True, "logout not seen by a")
 
+    def tls():
+        work = h.args.work
+        cert, key = os.path.join(work, "cert.pem"), os.path.join(work, "key.pem")
+        made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                               "-keyout", key, "-out", cert], capture_output=True, timeout=60)
+        expect(made.returncode == 0, made.stderr)
+        port = h.start("tls", tls={"cert": cert, "key": key})
+        context = ssl.create_default_context(cafile=cert)
+        conn = http.client.HTTPSConnection("127.0.0.1", port, context=context, timeout=10)
+        body = json.dumps(vc.sign_body({"token": ""}, SECRET))
+        conn.request("POST", "/api/user/check", body=body, headers={"Content-Type": "application/json"})
+        reply = json.loads(conn.getresponse().read())
+        expect(reply["code"] == 1 and reply["data"]["logout"] is True, reply)
+        conn.close()
+        h.stop("tls")
+
     suite = Suite(h)
     suite.run("user command adds users and refuses bad ones", add_users)
     suite.run("login, check, launch, logout", login_and_session)
@@ -418,6 +438,8 @@ def cases(h, two):
         suite.run("two instances share sessions, nonces and quota", shared_database)
     suite.run("a restart loses no session", restart_keeps_sessions)
     suite.run("the log has request lines and no secrets", logs_hold_no_secrets)
+    if not two and shutil.which("openssl"):
+        suite.run("serves HTTPS with the configured certificate", tls)
     return suite
 
 
