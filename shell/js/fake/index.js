@@ -106,6 +106,8 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
       later(() => fake.emit(event, payload));
       return null;
     },
+    'plugin:dialog|ask': () => false,
+    'plugin:dialog|confirm': () => false,
     'plugin:window|theme': () => 'light',
     'plugin:window|is_visible': () => true,
     'plugin:os|platform': () => 'linux',
