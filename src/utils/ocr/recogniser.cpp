@@ -78,8 +78,10 @@ Recogniser::Recogniser(std::filesystem::path data_folder, std::size_t max_langua
 Recogniser::~Recogniser() = default;
 
 Recogniser& Recogniser::shared() {
-    static Recogniser recogniser(default_data_folder());
-    return recogniser;
+    // Never destroyed: the engine library's own caches are static objects created after this
+    // one, so they would be torn down first and its engines would end into freed caches.
+    static auto* recogniser = new Recogniser(default_data_folder());
+    return *recogniser;
 }
 
 shell::Result<std::shared_ptr<Engine>> Recogniser::engine_for(const std::string& languages) {
