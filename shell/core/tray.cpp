@@ -156,4 +156,11 @@ bool Tray::removed() const {
     return m_removed;
 }
 
+std::shared_ptr<Tray> tray_of(App& app) {
+    if (auto tray = app.try_state<Tray>()) return tray;
+    auto tray = std::make_shared<Tray>(app.dispatcher());
+    app.manage(tray);
+    return tray;
+}
+
 }  // namespace shell

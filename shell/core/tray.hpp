@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/core/app.hpp"
 #include "shell/core/dispatcher.hpp"
 #include "shell/core/result.hpp"
 #include "shell/core/tray_image.hpp"
@@ -96,5 +97,9 @@ class Tray : public std::enable_shared_from_this<Tray> {
     EventHandler m_handler;
     bool m_removed = false;
 };
+
+// The application's tray, created on first use (main loop): the client may describe it
+// before the desktop backend is chosen, or after.
+std::shared_ptr<Tray> tray_of(App& app);
 
 }  // namespace shell

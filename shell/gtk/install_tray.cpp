@@ -31,13 +31,7 @@ std::unique_ptr<TrayBackend> make_tray_backend() {
 }  // namespace
 
 void install_tray_services(App& app) {
-    // The tray may already exist: the client can describe it before the backend is chosen.
-    auto tray = app.try_state<Tray>();
-    if (!tray) {
-        tray = std::make_shared<Tray>(app.dispatcher());
-        app.manage(tray);
-    }
-    tray->attach(make_tray_backend());
+    tray_of(app)->attach(make_tray_backend());
 
     // Key grabs need an X11 display; elsewhere the registry is missing and the shortcut
     // commands say so.

@@ -34,15 +34,8 @@ std::vector<shell::TrayMenuEntry> tray_menu_for_locale(const std::string& locale
             item("quit")};
 }
 
-std::shared_ptr<shell::Tray> app_tray(shell::App& app) {
-    if (auto tray = app.try_state<shell::Tray>()) return tray;
-    auto tray = std::make_shared<shell::Tray>(app.dispatcher());
-    app.manage(tray);
-    return tray;
-}
-
 void build_system_tray(shell::App& app, const std::string& settings_text) {
-    auto tray = app_tray(app);
+    auto tray = shell::tray_of(app);
     tray->set_menu(tray_menu_for_locale(tray_locale_from_settings(settings_text)));
     if (auto set = tray->set_icon(default_tray_icon()); !set)
         shell::log::error("app::utils::tray",
@@ -88,7 +81,7 @@ void handle_tray_event(shell::App& app, const shell::TrayEvent& event) {
 shell::Result<void> retitle_tray(shell::App& app, const std::string& locale,
                                  const std::string& os_name) {
     if (os_name.rfind("Windows 7", 0) == 0) return {};
-    auto tray = app_tray(app);
+    auto tray = shell::tray_of(app);
     auto texts = tray_texts_for_locale(locale);
     for (const char* id : kTrayItemIds) {
         if (auto set = tray->set_item_label(id, texts.at(id)); !set) return set;

@@ -17,9 +17,6 @@ std::string tray_locale_from_settings(const std::string& settings_text);
 // separator, quit.
 std::vector<shell::TrayMenuEntry> tray_menu_for_locale(const std::string& locale);
 
-// The application's tray (created on first use, main loop).
-std::shared_ptr<shell::Tray> app_tray(shell::App& app);
-
 // Builds the tray in the language stored in the settings text, with the default icon, routes
 // its events to handle_tray_event and takes the icon off the desktop on the quit road.
 void build_system_tray(shell::App& app, const std::string& settings_text);

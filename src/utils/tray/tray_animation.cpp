@@ -59,7 +59,7 @@ TrayAnimation& tray_animation(shell::App& app) {
 
 void tray_loading_animation(shell::App& app, const std::vector<IconBytes>& frames,
                             const TrayAnimation& owner, std::uint64_t generation) {
-    auto tray = app_tray(app);
+    auto tray = shell::tray_of(app);
     std::size_t index = 0;
     for (;;) {
         if (!owner.current(generation)) return;  // a newer thread plays now

@@ -26,7 +26,7 @@ class TrayAnimationTest : public ::testing::Test {
         f.platform->dispatcher_.inline_posts = true;  // icons reach the backend from any thread
         f.app->manage(vostrel::make_global_state());
         vostrel::build_system_tray(*f.app, "{}");
-        vostrel::app_tray(*f.app)->attach(std::make_unique<FakeTrayBackend>(record));
+        shell::tray_of(*f.app)->attach(std::make_unique<FakeTrayBackend>(record));
         for (const auto& frame : vostrel::load_tray_loading_frames())
             frames.push_back(shell::decode_tray_image(frame).value().rgba);
         default_icon = shell::decode_tray_image(vostrel::default_tray_icon()).value().rgba;

@@ -84,7 +84,7 @@ class TrayOnApp : public ::testing::Test {
             ASSERT_TRUE(f.platform->windows_.build(spec));
         }
         vostrel::build_system_tray(*f.app, settings_text);
-        vostrel::app_tray(*f.app)->attach(std::make_unique<FakeTrayBackend>(record));
+        shell::tray_of(*f.app)->attach(std::make_unique<FakeTrayBackend>(record));
     }
     void click(shell::TrayEvent::Kind kind, std::string id = "") {
         shell::TrayEvent event;
