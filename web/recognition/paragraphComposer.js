@@ -2,7 +2,7 @@
 // paragraph ends after it, its language, the separator to the next line, and for Chinese
 // and Japanese text the full-width form of ASCII punctuation. Works from the lines'
 // geometry and text only. Pure: constructing the object does all the work.
-import { franc } from 'franc-min';
+import { detectLanguage } from './languageDetect.js';
 
 const WIDE_LANGS = new Set(['cmn', 'jpn']);
 const ENGINE_LANGS = { zh: 'cmn', ja: 'jpn', ko: 'kor' };
@@ -115,7 +115,7 @@ export class ParagraphComposer {
   analyse() {
     const parts = [];
     for (const line of this.wordsResult) {
-      line.lang = line.lang ? ENGINE_LANGS[line.lang] || 'en' : franc(line.words);
+      line.lang = line.lang ? ENGINE_LANGS[line.lang] || 'en' : detectLanguage(line.words);
       line.separator = separatorOf(line.lang);
       if (WIDE_LANGS.has(line.lang)) line.words = toFullWidth(line.words);
 
@@ -156,7 +156,7 @@ export class ParagraphComposer {
   hasFewSymbols() {
     const text = this.textAll;
     if (text === '') return false;
-    const threshold = WIDE_LANGS.has(franc(text.slice(0, 100))) ? 0.03 : 0;
+    const threshold = WIDE_LANGS.has(detectLanguage(text.slice(0, 100))) ? 0.03 : 0;
     const runs = text.match(PUNCTUATION_RUN);
     return (runs ? runs.length : 0) / text.length <= threshold;
   }
