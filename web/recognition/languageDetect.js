@@ -14,43 +14,86 @@ const own = Object.prototype.hasOwnProperty;
 
 let models = null;
 
-// script → { names: language codes in franc's order, ranks: trigram → rank per language (-1: absent) }
+// script → { names: language codes in franc's order, ranks: trigram → pairs (language index,
+// rank) of the languages whose model holds it }.
 function buildModels() {
   const built = {};
   for (const script in data) {
     if (!own.call(data, script)) continue;
     const languages = data[script];
     const names = Object.keys(languages);
-    const ranks = new Map();
+    const lists = new Map();
     names.forEach((name, index) => {
       const model = languages[name].split('|');
-      // Walked from the end, so a trigram listed twice keeps its first (lowest) rank.
-      for (let weight = model.length - 1; weight >= 0; weight -= 1) {
-        let row = ranks.get(model[weight]);
-        if (!row) {
-          row = new Int16Array(names.length).fill(-1);
-          ranks.set(model[weight], row);
-        }
-        row[index] = weight;
+      const first = new Map();
+      // A trigram listed twice keeps its first (lowest) rank, as in franc.
+      model.forEach((gram, weight) => {
+        if (!first.has(gram)) first.set(gram, weight);
+      });
+      for (const [gram, weight] of first) {
+        if (!lists.has(gram)) lists.set(gram, []);
+        lists.get(gram).push(index, weight);
       }
     });
+    const ranks = new Map();
+    for (const [gram, pairs] of lists) ranks.set(gram, Int16Array.from(pairs));
     built[script] = { names, ranks };
   }
   return built;
 }
 
+const SCRIPTS = Object.keys(expressions);
+const SURROGATE = /[\uD800-\uDFFF]/;
+// Per UTF-16 code unit, the scripts whose expression matches it (bit i: SCRIPTS[i]), filled
+// in as characters are first met; bit 31 marks a filled entry.
+const FILLED = 1 << 31;
+const scriptBits = new Int32Array(0x10000);
+const singles = SCRIPTS.map((script) => new RegExp(`^(?:${expressions[script].source})$`));
+
+function bitsOf(code) {
+  let bits = scriptBits[code];
+  if (bits === 0) {
+    const char = String.fromCharCode(code);
+    bits = FILLED;
+    singles.forEach((re, i) => {
+      if (re.test(char)) bits |= 1 << i;
+    });
+    scriptBits[code] = bits;
+  }
+  return bits;
+}
+
+// How many characters of each script the text holds. The expressions match single code
+// units outside the surrogate range, so a table per code unit gives their counts; text
+// with surrogates (characters beyond the first plane) is counted by the expressions.
+function scriptCounts(value) {
+  if (SURROGATE.test(value)) {
+    return SCRIPTS.map((script) => {
+      const found = value.match(expressions[script]);
+      return found ? found.length : 0;
+    });
+  }
+  const counts = new Array(SCRIPTS.length).fill(0);
+  for (let at = 0; at < value.length; at += 1) {
+    const bits = bitsOf(value.charCodeAt(at)) & ~FILLED;
+    if (bits === 0) continue;
+    for (let i = 0; i < SCRIPTS.length; i += 1) if (bits & (1 << i)) counts[i] += 1;
+  }
+  return counts;
+}
+
+// The script with the largest share of the text (the first on a tie), and that share.
 function topScript(value) {
+  const counts = scriptCounts(value);
   let topCount = -1;
   let top;
-  for (const script in expressions) {
-    if (!own.call(expressions, script)) continue;
-    const found = value.match(expressions[script]);
-    const count = (found ? found.length : 0) / value.length || 0;
-    if (count > topCount) {
-      topCount = count;
+  SCRIPTS.forEach((script, i) => {
+    const share = counts[i] / value.length || 0;
+    if (share > topCount) {
+      topCount = share;
       top = script;
     }
-  }
+  });
   return [top, topCount];
 }
 
@@ -69,21 +112,22 @@ function trigramCounts(value) {
   return counts;
 }
 
-// A trigram that no language of the script knows adds the same to every distance and so
-// never changes the order; it is skipped.
+// franc's distance of a language is the sum over the text's trigrams of |count - rank - 1|
+// where its model holds the trigram, else 300. That is 300 × (number of trigrams) minus what
+// each held trigram saves (300 - |count - rank - 1|), so the closest language is the one with
+// the largest saving, the first of them on a tie (franc sorts stably), and only the languages
+// that hold a trigram need to be visited.
 function closestLanguage(value, model) {
-  const distances = new Float64Array(model.names.length);
+  const savings = new Float64Array(model.names.length);
   for (const [gram, count] of trigramCounts(value)) {
-    const row = model.ranks.get(gram);
-    if (!row) continue;
-    for (let l = 0; l < row.length; l += 1) {
-      const rank = row[l];
-      distances[l] += rank < 0 ? MAX_DIFFERENCE : Math.abs(count - rank - 1);
+    const pairs = model.ranks.get(gram);
+    if (!pairs) continue;
+    for (let at = 0; at < pairs.length; at += 2) {
+      savings[pairs[at]] += MAX_DIFFERENCE - Math.abs(count - pairs[at + 1] - 1);
     }
   }
-  // franc sorts stably by distance: the first of the smallest wins.
   let best = 0;
-  for (let l = 1; l < distances.length; l += 1) if (distances[l] < distances[best]) best = l;
+  for (let l = 1; l < savings.length; l += 1) if (savings[l] > savings[best]) best = l;
   return model.names[best];
 }
 
