@@ -200,3 +200,20 @@ describe('choosing the compressed answer', () => {
     expect(choose(source, encoded, inputType, 'image/jpeg')).toBe(expected);
   });
 });
+
+describe('compressor input checks', () => {
+  it.each([
+    ['data:text/plain;base64,QUJD', 'The first argument must be an image File or Blob object.'],
+    ['data:image;base64,QUJD', 'The first argument must be an image File or Blob object.'],
+  ])('%s is refused', async (dataUrl, message) => {
+    const { compressImage } = await import('../../recognition/fileUtils.js');
+    await expect(compressImage(dataUrl)).rejects.toThrow(message);
+  });
+
+  it('refuses what is not a file', async () => {
+    const { Compressor } = await import('../../recognition/image/compressor.js');
+    await expect(new Compressor('data:image/png;base64,AA').done).rejects.toThrow(
+      'The first argument must be a File or Blob object.',
+    );
+  });
+});
