@@ -67,6 +67,10 @@ describe('table material', () => {
     ]);
   });
 
+  it('runs in a zone whose date differs from UTC late in the UTC day', () => {
+    expect(new Date(Date.UTC(2022, 11, 4, 23, 30)).getDate()).toBe(5);
+  });
+
   it('differs from one second to the next and sizes the payload at n + 18', () => {
     const a = buildTableSignMaterial('QUJD', { ...options, now: 1670198000000 });
     const b = buildTableSignMaterial('QUJD', { ...options, now: 1670198001000 });
