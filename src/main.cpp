@@ -17,6 +17,7 @@
 #include "shell/core/log.hpp"
 #include "shell/core/log_plugin.hpp"
 #include "shell/core/settings_store.hpp"
+#include "shell/core/tray_image.hpp"
 #include "shell/core/window_state.hpp"
 #include "shell/gtk/gtk_platform.hpp"
 #include "shell/gtk/install.hpp"
@@ -27,6 +28,7 @@
 #include "src/utils/device/device_info.hpp"
 #include "src/utils/files.hpp"
 #include "src/utils/tray/system_tray.hpp"
+#include "src/utils/tray/tray_images.hpp"
 
 namespace {
 
@@ -111,6 +113,10 @@ int main(int argc, char** argv) {
     shell::App app(shell::gtk::make_platform(std::move(config)),
                    std::max(4u, std::thread::hardware_concurrency()));
     shell::gtk::attach(app.platform(), app);
+    // The windows' icon: the first (48 x 48) picture of the default tray icon.
+    if (auto icon = shell::decode_tray_image(default_tray_icon())) {
+        shell::gtk::set_default_window_icon(icon.value());
+    }
     app.set_error_reporter([](const std::string& text) { shell::log::error("app", text); });
 
     // Services start: the log applies its size rule, the store lays its file over the

@@ -37,3 +37,14 @@ namespace shell::gtk {
 bool initialize(int* argc, char*** argv);
 
 }  // namespace shell::gtk
+
+namespace shell {
+struct TrayImage;
+}
+
+namespace shell::gtk {
+
+// The icon every window shows (title bar, task switcher) unless it sets its own.
+void set_default_window_icon(const TrayImage& image);
+
+}  // namespace shell::gtk
