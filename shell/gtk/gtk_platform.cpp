@@ -9,19 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include <chrono>
 #include "shell/core/log.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/main_loop.hpp"
-static double xnow() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-#define XT(what)                                                                      \
-    do {                                                                              \
-        if (getenv("VOSTREL_X_TRACE")) fprintf(stderr, "XT %.3f %s\n", xnow(), what); \
-    } while (0)
 
 namespace shell::gtk {
 namespace {
@@ -239,38 +229,9 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
             reply, "calls are accepted only from app://localhost");
         return TRUE;
     }
-    XT("msg in");
-    json message;
-    if (getenv("VOSTREL_X_TYPE")) {
-        char* t = jsc_value_to_string(value);
-        fprintf(stderr, "XT type obj=%d ab=%d ta=%d arr=%d str=%d text=%.80s\n",
-                jsc_value_is_object(value), jsc_value_is_array_buffer(value),
-                jsc_value_is_typed_array(value), jsc_value_is_array(value),
-                jsc_value_is_string(value), t);
-        g_free(t);
-    }
-    if (jsc_value_is_typed_array(value) || jsc_value_is_array_buffer(value)) {
-        gsize n = 0;
-        const char* data = static_cast<const char*>(
-            jsc_value_is_typed_array(value) ? jsc_value_typed_array_get_data(value, &n)
-                                            : jsc_value_array_buffer_get_data(value, &n));
-        XT("msg ab");
-        message = json::parse(data, data + n, nullptr, false);
-    } else {
-        if (getenv("VOSTREL_X_BYTES")) {
-            GBytes* b = jsc_value_to_string_as_bytes(value);
-            XT("msg tobytes");
-            gsize n = 0;
-            const char* d = b ? static_cast<const char*>(g_bytes_get_data(b, &n)) : "";
-            message = json::parse(d, d + n, nullptr, false);
-            if (b) g_bytes_unref(b);
-        } else {
-            char* text = jsc_value_to_string(value);
-            XT("msg tostring");
-            message = json::parse(text ? text : "", nullptr, false);
-            g_free(text);
-        }
-    }
+    char* text = jsc_value_to_string(value);
+    json message = json::parse(text ? text : "", nullptr, false);
+    g_free(text);
     if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
         webkit_script_message_reply_return_error_message(reply, "a call needs a command name");
         return TRUE;
@@ -285,35 +246,11 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
             std::string answer = reply_text(outcome);
             // Large answers are fetched from the scheme like large events: far faster than
             // a string through the message channel.
-            XT("msg answer text");
-            if (getenv("VOSTREL_X_SLICES") && answer.size() > large_payload_bytes) {
-                int n = atoi(getenv("VOSTREL_X_SLICES"));
-                json ids = json::array();
-                size_t per = (answer.size() + n - 1) / n;
-                for (size_t at = 0; at < answer.size(); at += per)
-                    ids.push_back(park->park(answer.substr(at, per)));
-                answer = json{{"slices", ids}}.dump();
-            } else if (answer.size() > large_payload_bytes && !getenv("VOSTREL_X_INLINE")) {
+            if (answer.size() > large_payload_bytes) {
                 answer = json{{"parked", park->park(std::move(answer))}}.dump();
             }
-            JSCValue* result;
-            if (getenv("VOSTREL_X_AB") && answer.size() > large_payload_bytes) {
-                auto* keep = new std::string(std::move(answer));
-                result = jsc_value_new_array_buffer(
-                    context, keep->data(), keep->size(),
-                    [](gpointer p) { delete static_cast<std::string*>(p); }, keep);
-            } else if (getenv("VOSTREL_X_BYTES")) {
-                auto* keep = new std::string(std::move(answer));
-                GBytes* b = g_bytes_new_with_free_func(
-                    keep->data(), keep->size(),
-                    [](gpointer p) { delete static_cast<std::string*>(p); }, keep);
-                result = jsc_value_new_string_from_bytes(context, b);
-                g_bytes_unref(b);
-            } else
-                result = jsc_value_new_string(context, answer.c_str());
-            XT("msg jscvalue");
+            JSCValue* result = jsc_value_new_string(context, answer.c_str());
             webkit_script_message_reply_return_value(reply, result);
-            XT("msg replied");
             g_object_unref(result);
             webkit_script_message_reply_unref(reply);
             g_object_unref(context);
@@ -510,7 +447,6 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
             return;
         }
         if (path.rfind("/__event/", 0) == 0) {
-            XT("event fetch");
             auto payload = m_app->event_park().take(path.substr(9));
             if (!payload) {
                 finish_with(request, 404, "text/plain; charset=utf-8", "no such event", nullptr);
@@ -519,12 +455,8 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
             }
             return;
         }
-        XT("post in");
         char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
-        auto bodytext = read_body(request);
-        XT("post read");
-        json args = json::parse(bodytext, nullptr, false);
-        XT("post parsed");
+        json args = json::parse(read_body(request), nullptr, false);
         std::string label;
         for (Window* w : m_windows.all()) {
             if (static_cast<WebWindow*>(w)->view() == view) label = w->label();
@@ -532,7 +464,6 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
         g_object_ref(request);
         handle_page_call(label, cmd ? cmd : "", args.is_discarded() ? json::object() : args,
                          [request](Outcome outcome) {
-                             XT("post answered");
                              finish_with(request, 200, "application/json", reply_text(outcome),
                                          nullptr);
                              g_object_unref(request);
