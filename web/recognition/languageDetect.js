@@ -14,8 +14,14 @@ const own = Object.prototype.hasOwnProperty;
 
 let models = null;
 
-// script → { names: language codes in franc's order, ranks: trigram → pairs (language index,
-// rank) of the languages whose model holds it }.
+// A trigram (three UTF-16 code units) as one number, so that maps are keyed without making
+// a string per trigram of the text.
+function gramKey(a, b, c) {
+  return a * 4294967296 + b * 65536 + c;
+}
+
+// script → { names: language codes in franc's order, ranks: trigram key → pairs (language
+// index, rank) of the languages whose model holds it }.
 function buildModels() {
   const built = {};
   for (const script in data) {
@@ -36,7 +42,12 @@ function buildModels() {
       }
     });
     const ranks = new Map();
-    for (const [gram, pairs] of lists) ranks.set(gram, Int16Array.from(pairs));
+    for (const [gram, pairs] of lists) {
+      ranks.set(
+        gramKey(gram.charCodeAt(0), gram.charCodeAt(1), gram.charCodeAt(2)),
+        Int16Array.from(pairs),
+      );
+    }
     built[script] = { names, ranks };
   }
   return built;
@@ -105,9 +116,15 @@ function trigramCounts(value) {
     .trim()
     .toLowerCase()} `;
   const counts = new Map();
-  for (let at = 0; at + 3 <= cleaned.length; at += 1) {
-    const gram = cleaned.slice(at, at + 3);
-    counts.set(gram, (counts.get(gram) || 0) + 1);
+  let a = 0;
+  let b = cleaned.charCodeAt(0);
+  let c = cleaned.charCodeAt(1);
+  for (let at = 2; at < cleaned.length; at += 1) {
+    a = b;
+    b = c;
+    c = cleaned.charCodeAt(at);
+    const key = gramKey(a, b, c);
+    counts.set(key, (counts.get(key) || 0) + 1);
   }
   return counts;
 }
