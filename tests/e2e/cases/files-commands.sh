@@ -2,26 +2,7 @@
 # this process can be read, each save dialog allows one write, and the system's error texts
 # come through. The dialogs are answered with xdotool by typing a path into them.
 
-# answer_file_dialog TITLE PATH: types PATH into the visible file dialog titled TITLE and
-# accepts it; retries while the dialog stays open (it takes keys only once it has the focus).
-answer_file_dialog() {
-    local title=$1 path=$2 w attempt
-    wait_for "xdotool search --onlyvisible --name '^$title\$' >/dev/null" 20 || fail "no dialog '$title'"
-    for attempt in 1 2 3 4; do
-        w=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-        [ -n "$w" ] || return 0
-        xdotool windowactivate --sync "$w" 2>/dev/null
-        sleep 0.4
-        xdotool key --clearmodifiers ctrl+l
-        sleep 0.3
-        xdotool key --clearmodifiers ctrl+a
-        xdotool type --delay 15 "$path"
-        sleep 0.3
-        xdotool key --clearmodifiers Return
-        wait_for "! xdotool search --onlyvisible --name '^$title\$' >/dev/null" 3 && return 0
-    done
-    fail "dialog '$title' did not take $path"
-}
+source "$E2E_ROOT/tools/file-dialogs.sh"
 
 # A JPEG named .png, a text with a byte-order mark, and a folder to save into.
 convert -size 8x8 xc:red "$CASE_DIR/photo.jpg" && mv "$CASE_DIR/photo.jpg" "$CASE_DIR/photo.png"
@@ -69,15 +50,12 @@ cat >>"$CASE_DIR/t.js" <<'JS'
 JS
 
 LC_ALL=C start_client "$CASE_DIR/t.js" main
-answer_file_dialog "E2E Open" "$CASE_DIR/photo.png"
-answer_file_dialog "E2E Open Text" "$CASE_DIR/notes.txt"
+answer_dialog "$CASE_DIR/photo.png"
+answer_dialog "$CASE_DIR/notes.txt"
 wait_for "grep -q 'remove photo' '$CASE_DIR/out.txt'" 20 || fail "the page did not get its files"
 rm "$CASE_DIR/photo.png"
-answer_file_dialog "E2E Save" "$CASE_DIR/out/notes"
-wait_for "xdotool search --onlyvisible --name '^E2E Box\$' >/dev/null" 20 || fail "no message box"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^E2E Box$' | head -1)"
-sleep 0.3
-xdotool key --clearmodifiers Return
+answer_dialog "$CASE_DIR/out/notes"
+answer_dialog --accept
 wait_for "grep -q '\"box\"' '$CASE_DIR/out.txt'" 20 || fail "no final report: $(cat "$CASE_DIR/out.txt")"
 stop_client
 
