@@ -40,7 +40,8 @@ Reply Api::dispatch(Path path, std::string_view body) {
     prune_now_and_then(now);
     auto checked = check_request(body, m_config.sign_secret, m_store, now);
     if (auto* reply = std::get_if<Reply>(&checked)) return std::move(*reply);
-    const Request request{std::get<CheckedRequest>(checked).members, now};
+    const auto& admitted = std::get<CheckedRequest>(checked);
+    const Request request{admitted.members, admitted.session, now};
     return (this->*path)(request);
 }
 
@@ -51,12 +52,7 @@ void Api::prune_now_and_then(std::int64_t now) {
 }
 
 std::variant<std::string, Reply> Api::signed_in(const Request& request) {
-    const std::string token = request.text("token");
-    if (!token.empty()) {
-        if (auto session = m_store.find_session(sha256_hex(token), request.now)) {
-            return session->username;
-        }
-    }
+    if (request.session) return request.session->username;
     return refuse("请先登录", Json{{"reason", "login"}});
 }
 

@@ -31,6 +31,7 @@ class Api {
   private:
     struct Request {
         const SignedMembers& members;
+        const std::optional<SessionRecord>& session;
         std::int64_t now;
         std::string text(const std::string& key) const;
         bool has(const std::string& key) const { return members.count(key) != 0; }

@@ -1,5 +1,7 @@
 #include "api/request_checks.hpp"
 
+#include "core/crypto.hpp"
+
 namespace service {
 
 namespace {
@@ -25,7 +27,7 @@ std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
     if (!parsed.is_object()) return protocol_error(400, "请求格式错误");
     auto members = verify_signature(parsed, secret);
     if (!members) return signature_refused("签名错误");
-    CheckedRequest request{std::move(members.value()), 0};
+    CheckedRequest request{std::move(members.value()), 0, std::nullopt};
     const auto stamp = request.members.find("timestamp");
     const auto nonce = request.members.find("nonce");
     if (stamp == request.members.end() || nonce == request.members.end() || nonce->second.empty() ||
@@ -47,10 +49,13 @@ std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::st
         return signature_refused("请求已过期，请检查系统时间");
     }
     // The nonce must stay remembered for as long as its time stamp would still pass.
-    if (!store.remember_nonce(request.members.at("nonce"),
-                              request.timestamp + k_max_clock_skew + 1)) {
-        return signature_refused("重复的请求");
-    }
+    const auto token = request.members.find("token");
+    const std::string token_hash =
+        token == request.members.end() || token->second.empty() ? "" : sha256_hex(token->second);
+    auto admission = store.admit(request.members.at("nonce"),
+                                 request.timestamp + k_max_clock_skew + 1, token_hash, now);
+    if (!admission.admitted) return signature_refused("重复的请求");
+    request.session = std::move(admission.session);
     return checked;
 }
 

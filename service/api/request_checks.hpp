@@ -17,6 +17,7 @@ constexpr std::int64_t k_max_clock_skew = 300;
 struct CheckedRequest {
     SignedMembers members;
     std::int64_t timestamp = 0;
+    std::optional<SessionRecord> session;  // the live session its token names, if any
 };
 
 std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::string_view secret,

@@ -43,22 +43,19 @@ Reply Api::user_logout(const Request& request) {
 Reply Api::user_launch(const Request& request) {
     const std::string token = request.text("token");
     if (token.empty()) return refuse("未登录");
-    const std::string token_hash = sha256_hex(token);
-    const auto session = m_store.find_session(token_hash, request.now);
+    const auto& session = request.session;
     if (!session) {
         return Reply{200, launch_refused, "登录已失效，请重新登录", Json{{"relaunch", true}}};
     }
     Json data;
     data["token"] = new_session(session->username, request.now);
     data["user"] = user_json(session->username);
-    m_store.expire_session_by(token_hash, request.now + k_rotated_token_grace);
+    m_store.expire_session_by(sha256_hex(token), request.now + k_rotated_token_grace);
     return ok(std::move(data));
 }
 
 Reply Api::user_check(const Request& request) {
-    const std::string token = request.text("token");
-    const bool live = !token.empty() && m_store.find_session(sha256_hex(token), request.now);
-    return ok(Json{{"logout", !live}});
+    return ok(Json{{"logout", !request.session.has_value()}});
 }
 
 }  // namespace service

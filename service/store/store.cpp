@@ -77,15 +77,6 @@ void Store::create_session(const std::string& token_hash, const std::string& use
     });
 }
 
-std::optional<SessionRecord> Store::find_session(const std::string& token_hash, std::int64_t now) {
-    const auto rows = m_db.run(
-        "SELECT s.username, s.expires_at FROM sessions s JOIN users u ON u.username = s.username "
-        "WHERE s.token_hash = $1 AND s.expires_at > $2 AND u.disabled = 0",
-        {token_hash, now});
-    if (rows.empty()) return std::nullopt;
-    return SessionRecord{rows[0][0].value_or(""), to_int(rows[0][1])};
-}
-
 void Store::end_session(const std::string& token_hash) {
     m_db.transaction([&](Database& txn) {
         txn.run("DELETE FROM sessions WHERE token_hash = $1", {token_hash});
@@ -97,12 +88,21 @@ void Store::expire_session_by(const std::string& token_hash, std::int64_t expire
              {token_hash, expires_at});
 }
 
-bool Store::remember_nonce(const std::string& nonce, std::int64_t expires_at) {
-    return !m_db.run(
-                    "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) "
-                    "ON CONFLICT (nonce) DO NOTHING RETURNING nonce",
-                    {nonce, expires_at})
-                .empty();
+Store::Admission Store::admit(const std::string& nonce, std::int64_t expires_at,
+                              const std::string& token_hash, std::int64_t now) {
+    // Both databases allow subqueries in RETURNING; one statement saves a round trip on the
+    // busiest road of the service.
+    const auto rows = m_db.run(
+        "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING "
+        "RETURNING (SELECT s.username FROM sessions s JOIN users u ON u.username = s.username "
+        "WHERE s.token_hash = $3 AND s.expires_at > $4 AND u.disabled = 0), "
+        "(SELECT s.expires_at FROM sessions s WHERE s.token_hash = $3)",
+        {nonce, expires_at, token_hash, now});
+    Admission admission;
+    if (rows.empty()) return admission;
+    admission.admitted = true;
+    if (rows[0][0]) admission.session = SessionRecord{*rows[0][0], to_int(rows[0][1])};
+    return admission;
 }
 
 void Store::prune(std::int64_t now, std::int64_t attempt_window_seconds) {

@@ -46,14 +46,18 @@ class Store {
     // Sessions, keyed by the SHA-256 of their token.
     void create_session(const std::string& token_hash, const std::string& username,
                         std::int64_t now, std::int64_t expires_at);
-    // A live session of an enabled user.
-    std::optional<SessionRecord> find_session(const std::string& token_hash, std::int64_t now);
     void end_session(const std::string& token_hash);
     // Moves a session's expiry earlier (never later).
     void expire_session_by(const std::string& token_hash, std::int64_t expires_at);
 
-    // False when the nonce was already seen and has not expired yet.
-    bool remember_nonce(const std::string& nonce, std::int64_t expires_at);
+    // Remembers a request's nonce and, in the same round trip, looks up the live session (of an
+    // enabled user) its token names. Not admitted when the nonce was seen and has not expired.
+    struct Admission {
+        bool admitted = false;
+        std::optional<SessionRecord> session;
+    };
+    Admission admit(const std::string& nonce, std::int64_t expires_at,
+                    const std::string& token_hash, std::int64_t now);
     void prune(std::int64_t now, std::int64_t attempt_window_seconds);
 
     // Grant usage of one user on one day.

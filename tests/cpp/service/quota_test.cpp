@@ -46,12 +46,26 @@ TEST(Store, MigrationsRunOnceAndAgainSafely) {
 TEST(Store, NoncesAreRememberedUntilTheyExpire) {
     testing::MemoryStore memory;
     Store& store = memory.store;
-    EXPECT_TRUE(store.remember_nonce("n1", 100));
-    EXPECT_FALSE(store.remember_nonce("n1", 200));
+    EXPECT_TRUE(store.admit("n1", 100, "", 50).admitted);
+    EXPECT_FALSE(store.admit("n1", 200, "", 50).admitted);
     store.prune(100, 900);  // not yet expired at its own expiry second
-    EXPECT_FALSE(store.remember_nonce("n1", 200));
+    EXPECT_FALSE(store.admit("n1", 200, "", 50).admitted);
     store.prune(101, 900);
-    EXPECT_TRUE(store.remember_nonce("n1", 200));
+    EXPECT_TRUE(store.admit("n1", 200, "", 50).admitted);
+}
+
+TEST(Store, AdmissionFindsOnlyLiveSessionsOfEnabledUsers) {
+    testing::MemoryStore memory;
+    Store& store = memory.store;
+    ASSERT_TRUE(store.add_user({"ann", "h", "Ann", "[]", false}, 1));
+    store.create_session("t1", "ann", 1, 100);
+    EXPECT_EQ(store.admit("a", 500, "t1", 99).session->username, "ann");
+    EXPECT_FALSE(store.admit("b", 500, "t1", 100).session.has_value());  // expired
+    EXPECT_FALSE(store.admit("c", 500, "t2", 50).session.has_value());   // unknown token
+    EXPECT_FALSE(store.admit("d", 500, "", 50).session.has_value());
+    ASSERT_TRUE(store.disable_user("ann"));
+    store.create_session("t3", "ann", 1, 100);
+    EXPECT_FALSE(store.admit("e", 500, "t3", 50).session.has_value());
 }
 
 }  // namespace
