@@ -3,7 +3,10 @@
 // is reported as a failure instead of being delivered.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -15,7 +18,21 @@ namespace vostrel::companion {
 
 namespace {
 
-constexpr std::size_t chunk_size = 64 * 1024;
+// As much as the (enlarged) pipe holds, so a multi-megabyte screenshot line takes a few reads.
+constexpr std::size_t chunk_size = 1 << 20;
+
+// Base64 is ASCII; checking eight bytes at a time spares the full validator for it.
+bool is_ascii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+    return true;
+}
 
 class Reader {
   public:
@@ -23,16 +40,20 @@ class Reader {
         : m_error_output(error_output), m_state(std::move(state)) {}
 
     void run(int fd) {
-        std::string chunk(chunk_size, '\0');
         for (;;) {
+            // Read straight behind what is already buffered: a long line is never copied
+            // from a chunk into the line.
+            std::size_t old = m_buffer.size();
+            m_buffer.resize(old + chunk_size);
             m_state->reading(true);
-            ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            ssize_t n = ::read(fd, m_buffer.data() + old, chunk_size);
             int error = errno;
             m_state->reading(false);
+            m_buffer.resize(old + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
             if (n > 0) {
-                split(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+                take_lines(old);
             } else if (n == 0) {
-                if (!m_pending.empty()) deliver(std::move(m_pending));
+                if (!m_buffer.empty()) deliver(std::move(m_buffer));
                 break;
             } else if (error != EINTR) {
                 hand_over(Failure{"cannot read the companion's " + stream_name() + ": " +
@@ -47,25 +68,30 @@ class Reader {
   private:
     std::string stream_name() const { return m_error_output ? "error output" : "output"; }
 
-    void split(std::string_view bytes) {
+    // Delivers every complete line in the buffer; its first `scanned` bytes hold no line feed.
+    void take_lines(std::size_t scanned) {
         std::size_t start = 0;
-        for (;;) {
-            std::size_t end = bytes.find('\n', start);
-            if (end == std::string_view::npos) break;
-            if (m_pending.empty()) {
-                deliver(std::string(bytes.substr(start, end - start)));
-            } else {
-                m_pending.append(bytes.substr(start, end - start));
-                deliver(std::move(m_pending));
-                m_pending.clear();
+        std::size_t end = m_buffer.find('\n', scanned);
+        while (end != std::string::npos) {
+            std::size_t after = m_buffer.size() - end - 1;
+            if (start == 0 && end > after) {
+                // The line is the larger part: hand the buffer over, keep a copy of the rest.
+                std::string rest = m_buffer.substr(end + 1);
+                m_buffer.resize(end);
+                deliver(std::move(m_buffer));
+                m_buffer = std::move(rest);
+                end = m_buffer.find('\n');
+                continue;
             }
+            deliver(m_buffer.substr(start, end - start));
             start = end + 1;
+            end = m_buffer.find('\n', start);
         }
-        m_pending.append(bytes.substr(start));
+        m_buffer.erase(0, start);
     }
 
     void deliver(std::string line) {
-        if (!shell::is_valid_utf8(line)) {
+        if (!is_ascii(line) && !shell::is_valid_utf8(line)) {
             hand_over(Failure{"the companion's " + stream_name() + " is not UTF-8"});
         } else if (m_error_output) {
             hand_over(ErrorLine{std::move(line)});
@@ -81,7 +107,7 @@ class Reader {
 
     bool m_error_output;
     std::shared_ptr<RunState> m_state;
-    std::string m_pending;
+    std::string m_buffer;
     bool m_listened = true;
 };
 

@@ -116,6 +116,9 @@ shell::Result<Started> spawn(const std::filesystem::path& program,
     Pipe& in = pipes[0].value();
     Pipe& out = pipes[1].value();
     Pipe& err = pipes[2].value();
+    // A screenshot line runs to megabytes; a larger pipe means fewer hand-overs between the
+    // program and its reader. Not granted: the default size works too.
+    ::fcntl(out.read.get(), F_SETPIPE_SZ, 1 << 20);
 
     SpawnSetup setup;
     prepare(setup, in, out, err);

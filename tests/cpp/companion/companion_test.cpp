@@ -107,6 +107,17 @@ TEST(CompanionTest, AThousandLargeLinesAllArriveBeforeTheEnd) {
     EXPECT_EQ(events.back(), "exit:0");
 }
 
+TEST(CompanionTest, LinesLongerThanOneReadStayWhole) {
+    ProgramFolder folder;
+    auto events = run_script(folder,
+                             "head -c 3000000 /dev/zero | tr '\\0' x; echo; echo small;"
+                             "head -c 2500000 /dev/zero | tr '\\0' y; printf '\\nz\\n';"
+                             "head -c 1500000 /dev/zero | tr '\\0' w");
+    EXPECT_EQ(events, (std::vector<std::string>{"out:" + std::string(3'000'000, 'x'), "out:small",
+                                                "out:" + std::string(2'500'000, 'y'), "out:z",
+                                                "out:" + std::string(1'500'000, 'w'), "exit:0"}));
+}
+
 TEST(CompanionTest, ArgumentsEnvironmentAndFolderComeUnchanged) {
     ProgramFolder folder;
     ::setenv("VOSTREL_COMPANION_PROBE", "probe value", 1);
