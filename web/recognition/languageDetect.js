@@ -14,14 +14,39 @@ const own = Object.prototype.hasOwnProperty;
 
 let models = null;
 
-// A trigram (three UTF-16 code units) as one number, so that maps are keyed without making
-// a string per trigram of the text.
+// A trigram (three UTF-16 code units) as one number, and a hash of it: the trigram maps
+// below are open-addressing tables over typed arrays, so counting a line's trigrams makes no
+// strings and no garbage.
 function gramKey(a, b, c) {
   return a * 4294967296 + b * 65536 + c;
 }
 
-// script → { names: language codes in franc's order, ranks: trigram key → pairs (language
-// index, rank) of the languages whose model holds it }.
+function gramHash(a, b, c) {
+  const h = Math.imul(a, 0x9e3779b1) ^ Math.imul(b, 0x85ebca77) ^ Math.imul(c, 0xc2b2ae3d);
+  return (h ^ (h >>> 15)) >>> 0;
+}
+
+const EMPTY = -1;
+
+class GramTable {
+  constructor(capacity) {
+    let size = 16;
+    while (size < capacity * 2) size *= 2;
+    this.mask = size - 1;
+    this.keys = new Float64Array(size).fill(EMPTY);
+    this.values = new Int32Array(size);
+  }
+
+  // The slot of the key: where it is, or the empty slot where it goes.
+  slot(key, hash) {
+    let at = hash & this.mask;
+    while (this.keys[at] !== EMPTY && this.keys[at] !== key) at = (at + 1) & this.mask;
+    return at;
+  }
+}
+
+// script → { names: language codes in franc's order, table: trigram → its row, and per row
+// the pairs (language index, rank) of the languages whose model holds the trigram }.
 function buildModels() {
   const built = {};
   for (const script in data) {
@@ -41,17 +66,29 @@ function buildModels() {
         lists.get(gram).push(index, weight);
       }
     });
-    const ranks = new Map();
-    for (const [gram, pairs] of lists) {
-      ranks.set(
-        gramKey(gram.charCodeAt(0), gram.charCodeAt(1), gram.charCodeAt(2)),
-        Int16Array.from(pairs),
-      );
+    const table = new GramTable(lists.size);
+    const starts = new Int32Array(lists.size + 1);
+    const pairs = new Int16Array([...lists.values()].reduce((n, list) => n + list.length, 0));
+    let row = 0;
+    for (const [gram, list] of lists) {
+      const [a, b, c] = [gram.charCodeAt(0), gram.charCodeAt(1), gram.charCodeAt(2)];
+      const at = table.slot(gramKey(a, b, c), gramHash(a, b, c));
+      table.keys[at] = gramKey(a, b, c);
+      table.values[at] = row;
+      pairs.set(list, starts[row]);
+      starts[row + 1] = starts[row] + list.length;
+      row += 1;
     }
-    built[script] = { names, ranks };
+    built[script] = { names, table, starts, pairs };
   }
   return built;
 }
+
+// The trigrams of one text and their counts; reused from text to text.
+const scratch = new GramTable(MAX_LENGTH + 2);
+const scratchHashes = new Int32Array(scratch.keys.length);
+const scratchUsed = new Int32Array(MAX_LENGTH + 2);
+let scratchCount = 0;
 
 const SCRIPTS = Object.keys(expressions);
 const SURROGATE = /[\uD800-\uDFFF]/;
@@ -108,14 +145,16 @@ function topScript(value) {
   return [top, topCount];
 }
 
-// Trigram counts of the cleaned text, as franc's trigram-utils makes them.
-function trigramCounts(value) {
+// Counts the trigrams of the cleaned text, as franc's trigram-utils makes them, into the
+// scratch table.
+function countTrigrams(value) {
+  for (let i = 0; i < scratchCount; i += 1) scratch.keys[scratchUsed[i]] = EMPTY;
+  scratchCount = 0;
   const cleaned = ` ${String(value)
     .replace(/[\u0021-\u0040]+/g, ' ')
     .replace(/\s+/g, ' ')
     .trim()
     .toLowerCase()} `;
-  const counts = new Map();
   let a = 0;
   let b = cleaned.charCodeAt(0);
   let c = cleaned.charCodeAt(1);
@@ -124,9 +163,17 @@ function trigramCounts(value) {
     b = c;
     c = cleaned.charCodeAt(at);
     const key = gramKey(a, b, c);
-    counts.set(key, (counts.get(key) || 0) + 1);
+    const hash = gramHash(a, b, c);
+    const slot = scratch.slot(key, hash);
+    if (scratch.keys[slot] === EMPTY) {
+      scratch.keys[slot] = key;
+      scratch.values[slot] = 0;
+      scratchHashes[slot] = hash;
+      scratchUsed[scratchCount] = slot;
+      scratchCount += 1;
+    }
+    scratch.values[slot] += 1;
   }
-  return counts;
 }
 
 // franc's distance of a language is the sum over the text's trigrams of |count - rank - 1|
@@ -135,12 +182,18 @@ function trigramCounts(value) {
 // the largest saving, the first of them on a tie (franc sorts stably), and only the languages
 // that hold a trigram need to be visited.
 function closestLanguage(value, model) {
+  countTrigrams(value);
+  const { table, starts, pairs } = model;
   const savings = new Float64Array(model.names.length);
-  for (const [gram, count] of trigramCounts(value)) {
-    const pairs = model.ranks.get(gram);
-    if (!pairs) continue;
-    for (let at = 0; at < pairs.length; at += 2) {
-      savings[pairs[at]] += MAX_DIFFERENCE - Math.abs(count - pairs[at + 1] - 1);
+  for (let i = 0; i < scratchCount; i += 1) {
+    const slot = scratchUsed[i];
+    const key = scratch.keys[slot];
+    const at = table.slot(key, scratchHashes[slot] >>> 0);
+    if (table.keys[at] === EMPTY) continue;
+    const count = scratch.values[slot];
+    const row = table.values[at];
+    for (let p = starts[row]; p < starts[row + 1]; p += 2) {
+      savings[pairs[p]] += MAX_DIFFERENCE - Math.abs(count - pairs[p + 1] - 1);
     }
   }
   let best = 0;
