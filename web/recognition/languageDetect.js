@@ -84,10 +84,12 @@ function buildModels() {
   return built;
 }
 
-// The trigrams of one text and their counts; reused from text to text.
-const scratch = new GramTable(MAX_LENGTH + 2);
+// The trigrams of one text and their counts; reused from text to text. Lower-casing can
+// lengthen a text (İ becomes two code units), hence room for twice the longest sample.
+const MAX_TRIGRAMS = 2 * MAX_LENGTH + 2;
+const scratch = new GramTable(MAX_TRIGRAMS);
 const scratchHashes = new Int32Array(scratch.keys.length);
-const scratchUsed = new Int32Array(MAX_LENGTH + 2);
+const scratchUsed = new Int32Array(MAX_TRIGRAMS);
 let scratchCount = 0;
 
 const SCRIPTS = Object.keys(expressions);

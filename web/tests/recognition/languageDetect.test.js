@@ -66,7 +66,18 @@ function randomText(next) {
 describe('detectLanguage', () => {
   it('answers what franc answers', () => {
     const next = generator(20261231);
-    const inputs = [...SENTENCES, '', 'short', '0123456789', '!!!!!!!!!!!!', 'x'.repeat(3000)];
+    // Lower-casing İ doubles its length; a long run of distinct letters fills the tables.
+    const letters = Array.from({ length: 3000 }, (_, i) => String.fromCharCode(0x100 + i)).join('');
+    const inputs = [
+      ...SENTENCES,
+      '',
+      'short',
+      '0123456789',
+      '!!!!!!!!!!!!',
+      'x'.repeat(3000),
+      'İa'.repeat(1500),
+      letters,
+    ];
     for (let i = 0; i < 6000; i += 1) inputs.push(randomText(next));
     inputs.push(SENTENCES.join(' ').repeat(8));
     const differing = inputs.filter((text) => detectLanguage(text) !== franc(text));
