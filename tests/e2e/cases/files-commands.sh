@@ -43,6 +43,10 @@ cat >>"$CASE_DIR/t.js" <<'JS'
   r.badB64 = await outcome(inv('save_file_b64', { file: target, b64: 'aGVs\nbG8=' }));
   r.saved = await outcome(inv('save_file_b64', { file: target, b64: 'aGVsbG8' }));
   r.again = await outcome(inv('save_file_b64', { file: target, b64: 'aGVsbG8=' }));
+  // The same typed name again: notes.txt exists now, so the user is asked before replacing it.
+  r.declined = await inv('plugin:dialog|save', {
+    options: { title: 'E2E Save', defaultPath: 'export.txt', filters: [{ name: '*', extensions: ['txt'] }] },
+  });
   r.box = await outcome(inv('plugin:dialog|message', { message: 'Saved', title: 'E2E Box' }));
   __vostrel.report(r);
   setTimeout(() => __vostrel.exit(0), 300);
@@ -55,6 +59,8 @@ answer_dialog "$CASE_DIR/notes.txt"
 wait_for "grep -q 'remove photo' '$CASE_DIR/out.txt'" 20 || fail "the page did not get its files"
 rm "$CASE_DIR/photo.png"
 answer_dialog "$CASE_DIR/out/notes"
+answer_dialog "$CASE_DIR/out/notes"
+answer_dialog --cancel  # the question whether to replace notes.txt
 answer_dialog --accept
 wait_for "grep -q '\"box\"' '$CASE_DIR/out.txt'" 20 || fail "no final report: $(cat "$CASE_DIR/out.txt")"
 stop_client
@@ -72,5 +78,6 @@ check 'v["target"]' "$CASE_DIR/out/notes.txt"
 check 'v["badB64"]["err"]' "failed decode base64"
 check 'v["saved"]["ok"]' null
 check 'v["again"]["err"]' "access denied: $CASE_DIR/out/notes.txt was not chosen by the user"
+check 'v["declined"]' null
 check 'v["box"]["ok"]' null
 [ "$(cat "$CASE_DIR/out/notes.txt")" = hello ] || fail "saved content: $(cat "$CASE_DIR/out/notes.txt")"
