@@ -20,6 +20,18 @@ function thrown(fn) {
   }
 }
 
+// The record of the box 10,20,110,20,110,50,10,50, apart from its words.
+const BOX_10_20 = {
+  location: { left: 10, top: 20, width: 100, height: 30 },
+  vertexes_location: [
+    { x: 10, y: 20 },
+    { x: 110, y: 20 },
+    { x: 110, y: 50 },
+    { x: 10, y: 50 },
+  ],
+  breakReason: [],
+};
+
 const utf8Base64 = (value) =>
   btoa(String.fromCharCode(...new TextEncoder().encode(JSON.stringify(value))));
 
@@ -76,18 +88,7 @@ describe('youdao', () => {
       ['l4', undefined, undefined],
       ['l5', true, 'zh'],
     ]);
-    expect(lines[0]).toEqual({
-      words: 'l1',
-      lang: 'en',
-      location: { left: 10, top: 20, width: 100, height: 30 },
-      vertexes_location: [
-        { x: 10, y: 20 },
-        { x: 110, y: 20 },
-        { x: 110, y: 50 },
-        { x: 10, y: 50 },
-      ],
-      breakReason: [],
-    });
+    expect(lines[0]).toEqual({ words: 'l1', lang: 'en', ...BOX_10_20 });
     expect('separator' in lines[0] || 'break' in lines[0]).toBe(false);
   });
 
@@ -143,19 +144,7 @@ describe('xunfei text', () => {
       }),
     );
     const { result } = formatXunfeiText({ result: document });
-    expect(result).toEqual([
-      {
-        words: '中文识别',
-        location: { left: 10, top: 20, width: 100, height: 30 },
-        vertexes_location: [
-          { x: 10, y: 20 },
-          { x: 110, y: 20 },
-          { x: 110, y: 50 },
-          { x: 10, y: 50 },
-        ],
-        breakReason: [],
-      },
-    ]);
+    expect(result).toEqual([{ words: '中文识别', ...BOX_10_20 }]);
     expect(formatXunfeiText({ result: parseXunfeiText(reply({})) })).toEqual({ result: [] });
   });
 
