@@ -1,45 +1,23 @@
 #pragma once
-// Fake companion programs: small shell scripts written to a fresh folder, removed afterwards.
+// Fake companion programs: small shell scripts in a fresh folder, removed afterwards.
 #include <sys/stat.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <string>
-#include <vector>
 
 #include "src/utils/companion/events.hpp"
+#include "tests/cpp/foundation/temp_folder.hpp"
 
 namespace companion_testing {
 
-class ProgramFolder {
+class ProgramFolder : public testing_support::TempFolder {
   public:
-    ProgramFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vostrel-companion-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~ProgramFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
     // An executable /bin/sh script called `name` with `body` after the #! line.
     std::filesystem::path script(const std::string& name, const std::string& body) const {
-        auto file = m_path / name;
-        std::ofstream(file, std::ios::binary) << "#!/bin/sh\n" << body << "\n";
+        auto file = write(name, "#!/bin/sh\n" + body + "\n");
         ::chmod(file.c_str(), 0755);
         return file;
     }
-
-  private:
-    std::filesystem::path m_path;
 };
 
 // One event as text: "out:TEXT", "err:TEXT", "fail:TEXT", "exit:N", "signal:N".
