@@ -9,10 +9,14 @@ namespace service {
 Api::Api(const Config& config, Store& store, Clock clock)
     : m_config(config), m_store(store), m_clock(std::move(clock)) {
     m_paths = {
-        {"/api/user/login", &Api::user_login},   {"/api/user/logout", &Api::user_logout},
-        {"/api/user/launch", &Api::user_launch}, {"/api/user/check", &Api::user_check},
-        {"/api/sign/text", &Api::sign_text},     {"/api/sign/table", &Api::sign_table},
-        {"/api/sign/latex", &Api::sign_latex},   {"/api/sign/batch/new", &Api::sign_batch_new},
+        {"/api/user/login", {&Api::user_login, false}},
+        {"/api/user/logout", {&Api::user_logout, false}},
+        {"/api/user/launch", {&Api::user_launch, false}},
+        {"/api/user/check", {&Api::user_check, false}},
+        {"/api/sign/text", {&Api::sign_text, true}},
+        {"/api/sign/table", {&Api::sign_table, true}},
+        {"/api/sign/latex", {&Api::sign_latex, true}},
+        {"/api/sign/batch/new", {&Api::sign_batch_new, true}},
     };
 }
 
@@ -35,25 +39,23 @@ Reply Api::handle(std::string_view method, std::string_view target, std::string_
     }
 }
 
-Reply Api::dispatch(Path path, std::string_view body) {
+Reply Api::dispatch(const Path& path, std::string_view body) {
     const std::int64_t now = m_clock();
     prune_now_and_then(now);
     auto checked = check_request(body, m_config.sign_secret, m_store, now);
     if (auto* reply = std::get_if<Reply>(&checked)) return std::move(*reply);
     const auto& admitted = std::get<CheckedRequest>(checked);
     const Request request{admitted.members, admitted.session, now};
-    return (this->*path)(request);
+    if (path.needs_session && !request.session) {
+        return refuse("请先登录", Json{{"reason", "login"}});
+    }
+    return (this->*path.handler)(request);
 }
 
 void Api::prune_now_and_then(std::int64_t now) {
     std::int64_t last = m_last_prune.load();
     if (now - last < 60 || !m_last_prune.compare_exchange_strong(last, now)) return;
     m_store.prune(now, k_login_window);
-}
-
-std::variant<std::string, Reply> Api::signed_in(const Request& request) {
-    if (request.session) return request.session->username;
-    return refuse("请先登录", Json{{"reason", "login"}});
 }
 
 Json Api::user_json(const std::string& username) {

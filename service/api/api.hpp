@@ -36,9 +36,13 @@ class Api {
         std::string text(const std::string& key) const;
         bool has(const std::string& key) const { return members.count(key) != 0; }
     };
-    using Path = Reply (Api::*)(const Request&);
+    using Handler = Reply (Api::*)(const Request&);
+    struct Path {
+        Handler handler;
+        bool needs_session;  // the sign paths: refused before they run when nobody is signed in
+    };
 
-    Reply dispatch(Path path, std::string_view body);
+    Reply dispatch(const Path& path, std::string_view body);
 
     Reply user_login(const Request& request);
     Reply user_logout(const Request& request);
@@ -49,11 +53,10 @@ class Api {
     Reply sign_latex(const Request& request);
     Reply sign_batch_new(const Request& request);
 
-    // The user behind the request's token, or the refusal to send.
-    std::variant<std::string, Reply> signed_in(const Request& request);
-    // The batch refusal when the request names a batch that is not this user's.
-    std::optional<Reply> check_batch(const Request& request, const std::string& username);
+    // The refusal to send when no grant may be given: past the quota, or (for spend_grant)
+    // inside a batch that is not this user's.
     std::optional<Reply> take_grant(const std::string& username, std::int64_t now);
+    std::optional<Reply> spend_grant(const Request& request, const std::string& username);
     Json user_json(const std::string& username);
     std::string new_session(const std::string& username, std::int64_t now);
     void prune_now_and_then(std::int64_t now);

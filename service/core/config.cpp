@@ -109,29 +109,34 @@ shell::Result<Config> parse_checked(const json& root, const std::string& base_di
     const json youdao = vendors.value("youdao", json::object());
     config.youdao.url = text_or(youdao, "url", "https://openapi.youdao.com/ocrapi");
     config.youdao.app_key = text_or(youdao, "app_key", "");
-    auto youdao_secret =
-        read_secret(youdao, "app_secret_file", "VOSTREL_YOUDAO_APP_SECRET", base_dir, false);
-    if (!youdao_secret) return shell::make_error("youdao " + youdao_secret.error());
-    config.youdao.app_secret = std::move(youdao_secret.value());
-
     const json xunfei = vendors.value("xunfei", json::object());
     config.xunfei.text_url =
         text_or(xunfei, "text_url", "https://api.xf-yun.com/v1/private/hh_ocr_recognize_doc");
     config.xunfei.latex_url = text_or(xunfei, "latex_url", "https://rest-api.xfyun.cn/v2/itr");
     config.xunfei.app_id = text_or(xunfei, "app_id", "");
     config.xunfei.api_key = text_or(xunfei, "api_key", "");
-    auto xunfei_secret =
-        read_secret(xunfei, "api_secret_file", "VOSTREL_XUNFEI_API_SECRET", base_dir, false);
-    if (!xunfei_secret) return shell::make_error("xunfei " + xunfei_secret.error());
-    config.xunfei.api_secret = std::move(xunfei_secret.value());
-
     const json tencent = vendors.value("tencent", json::object());
     config.tencent.url = text_or(tencent, "url", "https://ocr.tencentcloudapi.com/");
     config.tencent.secret_id = text_or(tencent, "secret_id", "");
-    auto tencent_secret =
-        read_secret(tencent, "secret_key_file", "VOSTREL_TENCENT_SECRET_KEY", base_dir, false);
-    if (!tencent_secret) return shell::make_error("tencent " + tencent_secret.error());
-    config.tencent.secret_key = std::move(tencent_secret.value());
+    struct VendorSecret {
+        const json& section;
+        const char* name;
+        const char* file_key;
+        const char* env_name;
+        std::string& target;
+    };
+    for (const VendorSecret& secret : {
+             VendorSecret{youdao, "youdao", "app_secret_file", "VOSTREL_YOUDAO_APP_SECRET",
+                          config.youdao.app_secret},
+             VendorSecret{xunfei, "xunfei", "api_secret_file", "VOSTREL_XUNFEI_API_SECRET",
+                          config.xunfei.api_secret},
+             VendorSecret{tencent, "tencent", "secret_key_file", "VOSTREL_TENCENT_SECRET_KEY",
+                          config.tencent.secret_key},
+         }) {
+        auto value = read_secret(secret.section, secret.file_key, secret.env_name, base_dir, false);
+        if (!value) return shell::make_error(std::string(secret.name) + " " + value.error());
+        secret.target = std::move(value.value());
+    }
 
     if (root.contains("tls")) {
         const json& tls = root.at("tls");
