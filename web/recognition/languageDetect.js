@@ -153,8 +153,9 @@ function countTrigrams(value) {
   for (let i = 0; i < scratchCount; i += 1) scratch.keys[scratchUsed[i]] = EMPTY;
   scratchCount = 0;
   const cleaned = ` ${String(value)
-    .replace(/[\u0021-\u0040]+/g, ' ')
-    .replace(/\s+/g, ' ')
+    // franc turns runs of ASCII punctuation and digits into a blank, then collapses white
+    // space; one pass over runs of either gives the same text.
+    .replace(/[\u0021-\u0040\s]+/g, ' ')
     .trim()
     .toLowerCase()} `;
   let a = 0;
