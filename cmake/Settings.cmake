@@ -16,6 +16,9 @@ vostrel_setting(VOSTREL_DEV_API "http://127.0.0.1:18080/api/" "Development addre
 vostrel_setting(VOSTREL_UPDATE_ENDPOINT "https://update.vostrel.invalid/updater/update.json" "Update manifest address")
 vostrel_setting(VOSTREL_UPDATE_PUBKEY "" "Update signature public key (minisign, Base64)")
 vostrel_setting(VOSTREL_VENDOR_HOSTS "openapi.youdao.com,api.xf-yun.com,rest-api.xfyun.cn,ocr.tencentcloudapi.com" "Hosts the recognition grants may point at")
+vostrel_setting(VOSTREL_TENCENT_OCR_HOST "ocr.tencentcloudapi.com" "Host of the table recognition engine")
+vostrel_setting(VOSTREL_TENCENT_SECRET_ID "" "Table engine's public secret id (the key itself stays with the service)")
+vostrel_setting(VOSTREL_XUNFEI_APP_ID "" "Formula engine's application id")
 
 if(VOSTREL_BUILD_CLIENT)
   if(VOSTREL_SIGN_SECRET_FILE STREQUAL "")

@@ -6,7 +6,7 @@
 # built for loopback: development build, the fake vendors' host, the test vendor ids.
 ROOT=$E2E_ROOT/../..
 WEB=$ROOT/web
-SERVICE=${VOSTREL_SERVICE:-$ROOT/build/service/vostrel-service}
+SERVICE=${VOSTREL_SERVICE:-$BUILD/vostrel-service}
 [ -x "$SERVICE" ] || fail "no service program at $SERVICE (set VOSTREL_SERVICE)"
 cd "$CASE_DIR" || fail "no case folder"
 
