@@ -39,5 +39,11 @@ if(VOSTREL_BUILD_CLIENT)
   if(NOT _secret_len EQUAL 75)
     message(FATAL_ERROR "The signing secret in ${VOSTREL_SIGN_SECRET_FILE} must be 75 ASCII characters (found ${_secret_len})")
   endif()
+  # The secret goes into a raw string literal, so any printable character stays exactly as the
+  # service reads it; anything else could not be the same bytes on both sides.
+  string(FIND "${VOSTREL_SIGN_SECRET}" ")vostrel_secret" _secret_end)
+  if(NOT VOSTREL_SIGN_SECRET MATCHES "^[ -~]+$" OR NOT _secret_end EQUAL -1)
+    message(FATAL_ERROR "The signing secret in ${VOSTREL_SIGN_SECRET_FILE} must be printable ASCII characters")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VOSTREL_SIGN_SECRET_FILE}")
 endif()
