@@ -52,6 +52,10 @@ bool TrayAnimation::current(std::uint64_t generation) const {
 }
 
 TrayAnimation& tray_animation(shell::App& app) {
+    // A false and a true racing on two workers can both be the first use; two animations
+    // made at once would each run a thread of their own, and the replaced one would dangle.
+    static std::mutex creating;
+    std::lock_guard lock(creating);
     if (auto animation = app.try_state<TrayAnimation>()) return *animation;
     app.manage(std::make_shared<TrayAnimation>());
     return app.state<TrayAnimation>();

@@ -2,6 +2,7 @@
 // default icon back at the end, and a frame that cannot be shown ending it cleanly.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -187,6 +188,26 @@ TEST_F(TrayAnimationTest, AFrameThatCannotBeShownEndsTheAnimationAndClearsTheFla
     // So the next true animates again.
     set(true);
     wait_for_icons(1 + 2 + 1);
+}
+
+TEST(TrayAnimationOwner, FirstUsesAtOnceShareOneAnimation) {
+    // Two animations would each run a thread; the replaced one would also be left dangling.
+    for (int round = 0; round < 100; ++round) {
+        testing_support::FakeApp fresh;
+        constexpr int kThreads = 8;
+        std::atomic<int> ready{0};
+        std::vector<vostrel::TrayAnimation*> seen(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kThreads) std::this_thread::yield();
+                seen[i] = &vostrel::tray_animation(*fresh.app);
+            });
+        for (auto& t : threads) t.join();
+        for (auto* animation : seen)
+            ASSERT_EQ(animation, &vostrel::tray_animation(*fresh.app)) << "round " << round;
+    }
 }
 
 }  // namespace
