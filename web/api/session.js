@@ -17,7 +17,10 @@ export async function userLaunch(body) {
   if (reply && reply.code === 3) {
     if (data.relaunch === true) {
       await dropSession();
-      await invoke('show_window', { label: 'settings' });
+      // The user must still be told why, even if the window cannot be shown.
+      await invoke('show_window', { label: 'settings' }).catch((e) =>
+        console.error('show_window err', e),
+      );
     }
     throw CustomErr(msg);
   }

@@ -86,16 +86,26 @@ describe('userLaunch', () => {
     expect(fake.settings.user).toEqual({ nickname: 'n' });
   });
 
-  it('code 3 with relaunch drops the session, shows the settings window and rejects with the message', async () => {
-    setup('main', { token: 'old', user: {} });
-    replyFor = () => ({ code: 3, msg: 'log in again', data: { relaunch: true } });
-    await expect(userLaunch({ source: 'startup' })).rejects.toMatchObject({
-      name: 'CustomErr',
-      message: 'log in again',
-    });
-    expect(fake.settings).toMatchObject({ token: '', user: null });
-    expect(fake.callsOf('show_window')).toEqual([{ label: 'settings' }]);
-  });
+  it.each([
+    ['shows the settings window', null],
+    ['still rejects when the settings window cannot be shown', 'window not found: settings'],
+  ])(
+    'code 3 with relaunch drops the session, %s, and rejects with the message',
+    async (_, refusal) => {
+      setup('main', { token: 'old', user: {} });
+      if (refusal)
+        fake.handle('show_window', () => {
+          throw refusal;
+        });
+      replyFor = () => ({ code: 3, msg: 'log in again', data: { relaunch: true } });
+      await expect(userLaunch({ source: 'startup' })).rejects.toMatchObject({
+        name: 'CustomErr',
+        message: 'log in again',
+      });
+      expect(fake.settings).toMatchObject({ token: '', user: null });
+      expect(fake.callsOf('show_window')).toEqual([{ label: 'settings' }]);
+    },
+  );
 
   it.each([
     [{ code: 3, data: {} }, 'CustomErr', ''],

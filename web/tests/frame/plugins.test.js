@@ -17,13 +17,16 @@ describe('$toast', () => {
 
   it('shows a notice in the centre with the installed defaults and removes it after 1000 ms', async () => {
     const toast = createToast(Vue, { position: 'center', duration: 1000 });
-    toast.success('saved');
+    const removed = vi.fn();
+    toast.success('saved').$on('removed', removed);
     expect(notices('center')).toHaveLength(1);
     expect(notices('center')[0].className).toContain('toast-notice--success');
     vi.advanceTimersByTime(999);
     expect(notices('center')).toHaveLength(1);
     vi.advanceTimersByTime(1 + 150);
     expect(notices('center')).toHaveLength(0);
+    // The plug-in forgets a notice on this event; a lost one would be kept for the page's life.
+    expect(removed).toHaveBeenCalledTimes(1);
   });
 
   it('lets the caller override the defaults and closes on a click after calling onClose', () => {

@@ -5,6 +5,7 @@ import * as log from '@shell/log.js';
 import { getCurrentWindow, installDragRegions, DRAG_ATTRIBUTE } from '@shell/window.js';
 import { fetch } from '@shell/http.js';
 import { invoke } from '@shell/core.js';
+import * as globalShortcut from '@shell/globalShortcut.js';
 
 let fake;
 beforeEach(() => {
@@ -114,5 +115,22 @@ describe('bridge', () => {
     expect(new TextDecoder().decode(b.data)).toBe('hi');
     expect(fake.callsOf('plugin:http|fetch')[0].timeout).toEqual({ secs: 2, nanos: 0 });
     await flushPromises();
+  });
+});
+
+describe('global shortcuts', () => {
+  it('runs a handler once per press of its own combination, and never after unregistering', async () => {
+    const handler = vi.fn();
+    const press = (shortcut) => fake.emit('global-shortcut://pressed', { shortcut });
+    await globalShortcut.register('Ctrl+Alt+A', handler);
+    await globalShortcut.unregister('Ctrl+Alt+A');
+    await globalShortcut.register('Ctrl+Alt+A', handler);
+    press('Ctrl+Alt+A');
+    press('Ctrl+Alt+B');
+    expect(handler.mock.calls).toEqual([['Ctrl+Alt+A']]);
+    await globalShortcut.unregisterAll();
+    press('Ctrl+Alt+A');
+    expect(handler).toHaveBeenCalledTimes(1);
+    expect(fake.listenerCount('global-shortcut://pressed')).toBe(0);
   });
 });
