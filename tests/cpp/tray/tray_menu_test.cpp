@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
+#include "shell/core/window_state.hpp"
 #include "src/cmds/bodies.hpp"
 #include "src/utils/app/quit.hpp"
 #include "src/utils/tray/system_tray.hpp"
@@ -137,10 +139,13 @@ TEST_F(TrayOnApp, ClicksAndItemsShowTheirWindows) {
     EXPECT_EQ(calls("main").size(), 6u);
 }
 
-TEST_F(TrayOnApp, QuitRemovesTheIconAndEndsWithCodeZero) {
+TEST_F(TrayOnApp, QuitRemovesTheIconAndEndsWithCodeZeroEvenIfTheStateCannotBeSaved) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // Below a file, so the window state can never be written.
+            f.app->manage(std::make_shared<shell::WindowState>("/dev/null/window-state",
+                                                               std::set<std::string>{}));
             vostrel::on_quit(*f.app, [this] {
                 if (record->removed) std::fputs("icon removed", stderr);
             });
