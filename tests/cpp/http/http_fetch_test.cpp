@@ -270,6 +270,31 @@ TEST(HttpFetchLoad, HundredRequestsAtOnceLeaveTheLoopFree) {
     EXPECT_EQ(server.peak_open(), per_host);
 }
 
+TEST(HttpClientLife, ReplyAboveTheCapFailsAndOneAtItArrives) {
+    LoopbackServer server;
+    const std::string text = "plain text, not JSON";
+    for (const std::size_t cap : {text.size(), text.size() - 1}) {
+        shell::HttpClient client(cap);
+        std::promise<shell::Result<shell::HttpResponse>> promise;
+        auto future = promise.get_future();
+        shell::HttpRequest request;
+        request.url = server.url("/text");
+        client.start(request, [&](shell::Result<shell::HttpResponse> r) { promise.set_value(r); });
+        ASSERT_EQ(future.wait_for(30s), std::future_status::ready);
+        auto result = future.get();
+        if (cap == text.size()) {
+            ASSERT_TRUE(result.ok()) << result.error();
+            EXPECT_EQ(result.value().body, text);
+        } else {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(),
+                      "failed to execute API: Network Error: the reply is larger "
+                      "than " +
+                          std::to_string(cap) + " bytes");
+        }
+    }
+}
+
 TEST(HttpClientLife, TransfersInFlightFailWhenTheClientEnds) {
     LoopbackServer server;
     std::promise<shell::Result<shell::HttpResponse>> promise;
