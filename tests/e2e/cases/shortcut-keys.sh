@@ -1,6 +1,7 @@
 # Global shortcuts under X: a registered combination fires on a key press (its repeats too),
 # the same combination is refused the second time, one held by another X client is refused,
-# and once the page releases one combination only the other fires.
+# a key the keyboard does not have is refused, once the page releases one combination only
+# the other fires, and a logo-key combination fires with Num Lock on.
 TOOLS=$E2E_ROOT/tools
 "$TOOLS/grab-key.py" '<Control><Alt>F9' "$CASE_DIR/held" &
 GRAB_PID=$!
@@ -17,9 +18,11 @@ cat >"$CASE_DIR/t.js" <<'JS'
   r.toggle = await attempt('set_toggle_window_visible_shortcut', { label: 'quick', shortcut: 'F7' });
   r.again = await attempt('set_capture_shortcut', { shortcut: ' f7 ' });
   r.elsewhere = await attempt('set_capture_shortcut', { shortcut: 'Ctrl + Alt + F9' });
+  r.nokey = await attempt('set_capture_shortcut', { shortcut: 'Ctrl + F24' });
   r.bad = await attempt('set_capture_shortcut', { shortcut: 'Control + ArrowLeft + A' });
   r.a = await attempt('plugin:globalShortcut|register', { shortcut: 'F8' });
   r.b = await attempt('plugin:globalShortcut|register', { shortcut: 'Control + Shift + K' });
+  r.super = await attempt('plugin:globalShortcut|register', { shortcut: 'Super + Shift + J' });
   let releasedA = false;
   await v.listen('global-shortcut://pressed', async (e) => {
     v.report({ pressed: e.payload.shortcut });
@@ -39,8 +42,10 @@ r=$(reports main 1)
 [ "$(json_get "$r" 'v["toggle"]')" = "set window visible shortcut success" ] || fail "toggle: $r"
 [ "$(json_get "$r" 'v["again"]')" = 'rejected: Unable to register accelerator with `RegisterHotKey`.' ] || fail "duplicate: $r"
 [ "$(json_get "$r" 'v["elsewhere"]')" = 'rejected: Unable to register accelerator with `RegisterHotKey`.' ] || fail "held elsewhere: $r"
+[ "$(json_get "$r" 'v["nokey"]')" = 'rejected: Unable to register accelerator (unknown VKCode for this char).' ] || fail "no key code: $r"
 [ "$(json_get "$r" 'v["bad"]')" = 'rejected: invalid shortcut "Control + ArrowLeft + A": more than one key ("ArrowLeft" and "A")' ] || fail "bad text: $r"
-[ "$(json_get "$r" 'v["a"]')" = null ] && [ "$(json_get "$r" 'v["b"]')" = null ] || fail "page registrations: $r"
+[ "$(json_get "$r" 'v["a"]')" = null ] && [ "$(json_get "$r" 'v["b"]')" = null ] &&
+    [ "$(json_get "$r" 'v["super"]')" = null ] || fail "page registrations: $r"
 
 visible() { [ -n "$(client_windows "$CLIENT_PID")" ]; }
 visible && fail "a window is visible before any key"
@@ -64,4 +69,10 @@ xdotool keyup ctrl+shift+k
 sleep 0.5
 n=$(grep -c '^TEST main {"pressed":"Control + Shift + K"}' "$CASE_DIR/out.txt")
 [ "$n" -ge 4 ] || fail "holding Ctrl+Shift+K gave $n presses in all"
+# The lock keys must not stop a combination from matching. The display outlives the case,
+# so Num Lock is switched back off.
+xdotool key Num_Lock
+xdotool key super+shift+j
+xdotool key Num_Lock
+wait_for 'grep -q "^TEST main {\"pressed\":\"Super + Shift + J\"}" "$CASE_DIR/out.txt"' 10 || fail "Super+Shift+J did not fire with Num Lock on"
 stop_client
