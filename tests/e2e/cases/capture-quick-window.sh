@@ -41,6 +41,7 @@ for y in range(h):
 open(sys.argv[1], "wb").write(out)
 PY
 display -window root "$CASE_DIR/desk.ppm" 2>/dev/null
+trap 'xsetroot -solid black 2>/dev/null' EXIT
 
 start_client "$CASE_DIR/t.js" quick --hidden
 wait_for 'grep -q "^TEST quick " "$CASE_DIR/out.txt"' 30 || fail "the quick page did not report"

@@ -106,13 +106,15 @@ for y in range(h):
 assert bad == 0, "%d pixels differ" % bad
 PY
 
-OWN_XVFB= DESK_PID= SC_PID=
+OWN_XVFB= DESK_PID= SC_PID= RUNNER_DISPLAY=$DISPLAY
 cleanup_case() {
     exec 9>&- 2>/dev/null
     [ -n "$SC_PID" ] && kill "$SC_PID" 2>/dev/null
     [ -n "$DESK_PID" ] && kill "$DESK_PID" 2>/dev/null
     [ -n "$OWN_XVFB" ] && kill "$OWN_XVFB" 2>/dev/null
     wait 2>/dev/null
+    # The next case finds the runner's screen as it was.
+    DISPLAY=$RUNNER_DISPLAY xsetroot -solid black 2>/dev/null
 }
 trap cleanup_case EXIT
 
@@ -154,7 +156,6 @@ drag() {
 }
 
 # --- two monitors of different sizes on a server of our own ---------------------------------
-RUNNER_DISPLAY=$DISPLAY
 for n in $(seq 141 199); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
 done
