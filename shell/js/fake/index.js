@@ -120,6 +120,9 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
     'plugin:autostart|is_enabled': () => false,
     make_signature: ({ json }) => fakeSign(json),
   };
+  // Refused natively by the allow-list, with the same text.
+  const refused =
+    /^plugin:(fs\|(exists|read_dir|copy_file|rename|remove|remove_file|remove_dir|mkdir|create_dir|truncate)|clipboard\|read_text|notification\|.+)$/;
   const nullAnswer =
     /^(plugin:(window|dialog|clipboard|process|shell|autostart|globalShortcut)\|)|^(show_window|update_tray_locale|set_tray_icon|show_login_window)$/;
 
@@ -129,6 +132,8 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
       fake.calls.push({ cmd, args });
       const fn = fake.handlers[cmd] || handlers[cmd] || builtins[cmd];
       if (!fn) {
+        if (refused.test(cmd))
+          return Promise.reject(`${cmd} is not on the allow-list of this application`);
         if (nullAnswer.test(cmd)) return Promise.resolve(null);
         return Promise.reject(`command ${cmd} not found`);
       }

@@ -103,6 +103,15 @@ describe('bridge', () => {
     await expect(invoke('no_such')).rejects.toBe('command no_such not found');
   });
 
+  it.each(['plugin:fs|exists', 'plugin:clipboard|read_text', 'plugin:notification|notify'])(
+    'refuses %s as the allow-list does',
+    async (cmd) => {
+      await expect(invoke(cmd, { path: '/home/u/a' })).rejects.toBe(
+        `${cmd} is not on the allow-list of this application`,
+      );
+    },
+  );
+
   it('decodes the HTTP answer body from Base64 or a byte list', async () => {
     fake.handle('plugin:http|fetch', (args) => ({
       status: 200,
