@@ -82,5 +82,5 @@ describe('detectLanguage', () => {
     inputs.push(SENTENCES.join(' ').repeat(8));
     const differing = inputs.filter((text) => detectLanguage(text) !== franc(text));
     expect(differing).toEqual([]);
-  });
+  }, 60000); // thousands of lines through both detectors: generous on a loaded machine
 });
