@@ -37,6 +37,7 @@ struct Options {
     std::string password;
     std::string path = "sign/text";
     int connections = 64;
+    int users = 1;  // with more than one, --username is a pattern with "{}" for 1..users
     int seconds = 10;
 };
 
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
             options.connections = std::stoi(value);
         else if (key == "--seconds")
             options.seconds = std::stoi(value);
+        else if (key == "--users")
+            options.users = std::stoi(value);
     }
     if (options.port.empty() || options.secret.empty() || options.username.empty()) {
         std::cerr << "usage: load_service --port P --secret-file F --username U --password-file F2 "
@@ -142,19 +145,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     service::init_crypto();
-    std::string token;
+    // One session per user; connections take the users in turn. Several users keep the
+    // figures from measuring a single user's counter row, which every grant updates.
+    std::vector<std::string> tokens;
     {
         Connection login(options);
-        const auto reply = login.post("user/login", signed_body({{"username", options.username},
-                                                                 {"password", options.password},
-                                                                 {"type", "email"},
-                                                                 {"token", ""}},
-                                                                options.secret, nonce_for(-1, 0)));
-        if (!reply.is_object() || reply.value("code", 0) != 1) {
-            std::cerr << "login failed: " << reply.dump() << "\n";
-            return 1;
+        for (int u = 1; u <= options.users; ++u) {
+            std::string name = options.username;
+            if (const auto at = name.find("{}"); at != std::string::npos) {
+                name.replace(at, 2, std::to_string(u));
+            }
+            const auto reply =
+                login.post("user/login", signed_body({{"username", name},
+                                                      {"password", options.password},
+                                                      {"type", "email"},
+                                                      {"token", ""}},
+                                                     options.secret,
+                                                     nonce_for(-1, static_cast<std::uint64_t>(u))));
+            if (!reply.is_object() || reply.value("code", 0) != 1) {
+                std::cerr << "login of " << name << " failed: " << reply.dump() << "\n";
+                return 1;
+            }
+            tokens.push_back(reply["data"]["token"]);
         }
-        token = reply["data"]["token"];
     }
 
     std::atomic<bool> stop{false};
@@ -165,6 +178,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < options.connections; ++t) {
         threads.emplace_back([&, t] {
             auto& mine = latencies[static_cast<std::size_t>(t)];
+            const std::string& token = tokens[static_cast<std::size_t>(t) % tokens.size()];
             mine.reserve(1 << 18);
             try {
                 Connection connection(options);
@@ -200,8 +214,8 @@ int main(int argc, char** argv) {
         failed += errors[i];
     }
     std::sort(all.begin(), all.end());
-    std::printf("path %s, %d connections, %.1f s\n", options.path.c_str(), options.connections,
-                elapsed);
+    std::printf("path %s, %d connections, %d users, %.1f s\n", options.path.c_str(),
+                options.connections, options.users, elapsed);
     std::printf("requests %zu, not code 1: %llu\n", all.size(),
                 static_cast<unsigned long long>(failed));
     std::printf("requests/s %.0f\n", static_cast<double>(all.size()) / elapsed);

@@ -54,7 +54,8 @@ Reply Api::dispatch(const Path& path, std::string_view body) {
 
 void Api::prune_now_and_then(std::int64_t now) {
     std::int64_t last = m_last_prune.load();
-    if (now - last < 60 || !m_last_prune.compare_exchange_strong(last, now)) return;
+    // Often enough that each clean-up stays small: under load nonces arrive by the thousand.
+    if (now - last < 5 || !m_last_prune.compare_exchange_strong(last, now)) return;
     m_store.prune(now, k_login_window);
 }
 
