@@ -4,6 +4,7 @@
 #include <X11/cursorfont.h>
 
 #include "pixels.hpp"
+#include "screen_grab.hpp"
 
 namespace screencapture {
 
@@ -11,25 +12,24 @@ namespace {
 
 constexpr int frame_width = 1;
 
-Pixmap upload(Connection& c, GC gc, const Image& image) {
-    Display* d = c.display();
-    Pixmap pixmap =
-        XCreatePixmap(d, c.root(), static_cast<unsigned>(image.width),
-                      static_cast<unsigned>(image.height), static_cast<unsigned>(c.depth()));
-    XImagePtr x_image = to_ximage(d, c.visual(), c.depth(), image);
-    XPutImage(d, pixmap, gc, x_image.get(), 0, 0, 0, 0, static_cast<unsigned>(image.width),
-              static_cast<unsigned>(image.height));
-    return pixmap;
+Pixmap screen_sized_pixmap(Connection& c) {
+    Rect b = c.bounds();
+    return XCreatePixmap(c.display(), c.root(), static_cast<unsigned>(b.width),
+                         static_cast<unsigned>(b.height), static_cast<unsigned>(c.depth()));
 }
 
 }  // namespace
 
-FrozenView::FrozenView(Connection& c, const Image& frozen) : m_connection(c), m_label(c) {
+FrozenView::FrozenView(Connection& c, ScreenPixels& frozen) : m_connection(c), m_label(c) {
     Display* d = c.display();
     Rect b = c.bounds();
     m_gc = XCreateGC(d, c.root(), 0, nullptr);
-    m_bright = upload(c, m_gc, frozen);
-    m_dim = upload(c, m_gc, dimmed(frozen));
+    // The picture goes back to the server as it was read; the pixmaps keep it from now on.
+    m_bright = screen_sized_pixmap(c);
+    frozen.put(m_bright, m_gc);
+    frozen.halve();
+    m_dim = screen_sized_pixmap(c);
+    frozen.put(m_dim, m_gc);
     m_frame_pixel = frame_colour(c);
     m_cursor = XCreateFontCursor(d, XC_crosshair);
 
@@ -74,6 +74,10 @@ void FrozenView::show(const Rect& selection) {
 
 void FrozenView::expose(const Rect& area) {
     paint(area);
+}
+
+Image FrozenView::picture(const Rect& area) const {
+    return read_drawable(m_connection, m_bright, area);
 }
 
 void FrozenView::paint(const Rect& area) {

@@ -6,6 +6,7 @@
 
 #include "display.hpp"
 #include "image.hpp"
+#include "screen_grab.hpp"
 #include "selection.hpp"
 #include "size_label.hpp"
 
@@ -13,12 +14,15 @@ namespace screencapture {
 
 class FrozenView : public SelectionView {
   public:
-    FrozenView(Connection& connection, const Image& frozen);
+    // Takes the picture over (it is dimmed in place on the way).
+    FrozenView(Connection& connection, ScreenPixels& frozen);
     ~FrozenView() override;
 
     ::Window window() const { return m_window; }
     void show(const Rect& selection) override;
     void expose(const Rect& area) override;
+    // The frozen picture's pixels of `area`.
+    Image picture(const Rect& area) const;
 
   private:
     // What a selection covers on screen: itself, its frame and its tag.

@@ -15,6 +15,7 @@ struct Rect {
     int height = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const Rect&) const = default;
     int right() const { return x + width; }
     int bottom() const { return y + height; }
 };
@@ -64,9 +65,6 @@ struct Image {
                         static_cast<std::size_t>(area.width) * 3, out.row(y));
         return out;
     }
-
-    // Paints everything outside `keep` black.
-    void black_outside(const std::vector<Rect>& keep);
 };
 
 }  // namespace screencapture

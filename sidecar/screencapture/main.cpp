@@ -37,12 +37,13 @@ Mode mode_from(int argc, char** argv) {
 
 std::optional<Image> capture_frozen(Connection& c) {
     // Every monitor is read before anything of ours is on screen.
-    Image frozen = grab_screen(c, c.bounds());
+    ScreenPixels frozen(c, c.bounds());
+    frozen.black_outside_monitors();
     FrozenView view(c, frozen);
     take_input(c, view.window());
     std::optional<Rect> selected = follow_drag(c, view);
     if (!selected) return std::nullopt;
-    return frozen.crop(*selected);
+    return view.picture(*selected);
 }
 
 std::optional<Image> capture_live(Connection& c) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -71,41 +72,53 @@ Image to_rgb(const XImage& source) {
     return out;
 }
 
-XImagePtr to_ximage(Display* display, Visual* visual, int depth, const Image& image) {
-    XImagePtr out(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                               static_cast<unsigned>(image.width),
-                               static_cast<unsigned>(image.height), 32, 0));
-    if (!out) throw Failure("cannot create an image for the screen's format");
-    out->data = static_cast<char*>(
-        std::calloc(static_cast<std::size_t>(out->bytes_per_line) * image.height, 1));
-    if (!out->data) throw Failure("out of memory");
-    if (is_bgrx(*out)) {
-        for (int y = 0; y < image.height; ++y) {
-            auto* o = reinterpret_cast<std::uint8_t*>(out->data) +
-                      static_cast<std::size_t>(y) * out->bytes_per_line;
-            const std::uint8_t* in = image.row(y);
-            for (int x = 0; x < image.width; ++x, in += 3, o += 4) {
-                o[0] = in[2];
-                o[1] = in[1];
-                o[2] = in[0];
-                o[3] = 0xff;
-            }
-        }
-        return out;
-    }
-    Channel r(out->red_mask), g(out->green_mask), b(out->blue_mask);
+void blacken_outside(XImage& image, const std::vector<Rect>& keep) {
+    const int bytes = image.bits_per_pixel / 8;
+    const bool whole_bytes = image.bits_per_pixel % 8 == 0;
+    std::vector<Rect> spans;  // the kept parts of one row, as x ranges
     for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* in = image.row(y);
-        for (int x = 0; x < image.width; ++x, in += 3)
-            XPutPixel(out.get(), x, y, r.write(in[0]) | g.write(in[1]) | b.write(in[2]));
+        spans.clear();
+        for (const Rect& r : keep)
+            if (y >= r.y && y < r.bottom()) spans.push_back(r);
+        std::sort(spans.begin(), spans.end(),
+                  [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        char* row = image.data + static_cast<std::size_t>(y) * image.bytes_per_line;
+        auto clear = [&](int from, int to) {
+            from = std::max(from, 0);
+            to = std::min(to, image.width);
+            if (from >= to) return;
+            if (whole_bytes) {
+                std::memset(row + static_cast<std::size_t>(from) * bytes, 0,
+                            static_cast<std::size_t>(to - from) * bytes);
+            } else {
+                for (int x = from; x < to; ++x) XPutPixel(&image, x, y, 0);
+            }
+        };
+        int x = 0;
+        for (const Rect& s : spans) {
+            clear(x, s.x);
+            x = std::max(x, s.right());
+        }
+        clear(x, image.width);
     }
-    return out;
 }
 
-Image dimmed(const Image& image) {
-    Image out = image;
-    for (auto& v : out.rgb) v = static_cast<std::uint8_t>(v >> 1);
-    return out;
+void halve_channels(XImage& image) {
+    const unsigned long r = image.red_mask, g = image.green_mask, b = image.blue_mask;
+    auto half = [&](unsigned long p) {
+        return (((p & r) >> 1) & r) | (((p & g) >> 1) & g) | (((p & b) >> 1) & b);
+    };
+    if (image.bits_per_pixel == 32 && (image.byte_order == LSBFirst) == host_is_lsb_first()) {
+        for (int y = 0; y < image.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.data + static_cast<std::size_t>(y) *
+                                                                          image.bytes_per_line);
+            for (int x = 0; x < image.width; ++x) row[x] = static_cast<std::uint32_t>(half(row[x]));
+        }
+        return;
+    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            XPutPixel(&image, x, y, half(XGetPixel(&image, x, y)));
 }
 
 unsigned long frame_colour(Connection& c) {

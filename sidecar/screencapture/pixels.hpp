@@ -1,10 +1,11 @@
 #pragma once
-// Conversion between the server's pixel layout (a TrueColor visual, any masks and depths) and
-// our RGB pictures.
+// The server's pixel layout (a TrueColor visual, any masks and depths): reading it into our RGB
+// pictures, and the two changes the frozen picture needs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <vector>
 
 #include "image.hpp"
 
@@ -21,11 +22,11 @@ using XImagePtr = std::unique_ptr<XImage, XImageDeleter>;
 // true colour.
 Image to_rgb(const XImage& source);
 
-// A ZPixmap image in the visual's layout that can be put on a drawable of `depth`.
-XImagePtr to_ximage(Display* display, Visual* visual, int depth, const Image& image);
+// Paints every pixel outside the `keep` rectangles (image coordinates) black.
+void blacken_outside(XImage& image, const std::vector<Rect>& keep);
 
-// The same picture at half brightness: the dimmed surroundings of the selection.
-Image dimmed(const Image& image);
+// Halves every colour channel in place.
+void halve_channels(XImage& image);
 
 // The colour of the selection's frame on this screen.
 class Connection;

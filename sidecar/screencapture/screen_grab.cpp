@@ -1,77 +1,121 @@
 #include "screen_grab.hpp"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <optional>
-
-#include "pixels.hpp"
+#include <cstring>
 
 namespace screencapture {
 
-namespace {
-
-// A shared-memory grab; nothing when the extension is missing or refuses (a remote display,
-// a container without System V shared memory).
-std::optional<Image> grab_shared(Connection& c, const Rect& area) {
-    Display* d = c.display();
-    if (!XShmQueryExtension(d)) return std::nullopt;
-    XShmSegmentInfo info{};
-    XImagePtr image(XShmCreateImage(d, c.visual(), static_cast<unsigned>(c.depth()), ZPixmap,
-                                    nullptr, &info, static_cast<unsigned>(area.width),
-                                    static_cast<unsigned>(area.height)));
-    if (!image) return std::nullopt;
-    info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * area.height,
-                        IPC_CREAT | 0600);
-    if (info.shmid < 0) return std::nullopt;
-    info.shmaddr = image->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-    info.readOnly = False;
-    std::optional<Image> out;
-    if (info.shmaddr != reinterpret_cast<char*>(-1)) {
-        bool attached = !c.refused([&] { XShmAttach(d, &info); });
-        if (attached) {
-            // Marked for removal at once: the segment goes away with the last detach, even if
-            // the program is killed.
-            shmctl(info.shmid, IPC_RMID, nullptr);
-            bool got = false;
-            bool refused = c.refused(
-                [&] { got = XShmGetImage(d, c.root(), image.get(), area.x, area.y, AllPlanes); });
-            if (got && !refused) out = to_rgb(*image);
-            XShmDetach(d, &info);
-            XSync(d, False);
-        }
-        shmdt(info.shmaddr);
-    }
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    image->data = nullptr;  // not malloc'ed: XDestroyImage must not free it
-    return out;
+ScreenPixels::ScreenPixels(Connection& c, const Rect& area) : m_connection(c), m_area(area) {
+    if (!grab_shared()) grab_plain();
 }
 
-Image grab_plain(Connection& c, const Rect& area) {
+ScreenPixels::~ScreenPixels() {
+    if (m_shared) {
+        XShmDetach(m_connection.display(), &m_shm);
+        XSync(m_connection.display(), False);
+        shmdt(m_shm.shmaddr);
+        m_image->data = nullptr;  // not malloc'ed: XDestroyImage must not free it
+    }
+}
+
+// Shared memory fails on a remote display or in a container without System V shared memory;
+// the plain road then works.
+bool ScreenPixels::grab_shared() {
+    Connection& c = m_connection;
+    Display* d = c.display();
+    if (!XShmQueryExtension(d)) return false;
+    XImagePtr image(XShmCreateImage(d, c.visual(), static_cast<unsigned>(c.depth()), ZPixmap,
+                                    nullptr, &m_shm, static_cast<unsigned>(m_area.width),
+                                    static_cast<unsigned>(m_area.height)));
+    if (!image) return false;
+    m_shm.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * m_area.height,
+               IPC_CREAT | 0600);
+    if (m_shm.shmid < 0) return false;
+    m_shm.shmaddr = image->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
+    m_shm.readOnly = False;
+    // Marked for removal at once: the segment goes away with the last detach, even if the
+    // program is killed.
+    bool attached =
+        m_shm.shmaddr != reinterpret_cast<char*>(-1) && !c.refused([&] { XShmAttach(d, &m_shm); });
+    shmctl(m_shm.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        if (m_shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(m_shm.shmaddr);
+        image->data = nullptr;
+        return false;
+    }
+    bool got = false;
+    bool refused = c.refused(
+        [&] { got = XShmGetImage(d, c.root(), image.get(), m_area.x, m_area.y, AllPlanes); });
+    if (!got || refused) {
+        XShmDetach(d, &m_shm);
+        XSync(d, False);
+        shmdt(m_shm.shmaddr);
+        image->data = nullptr;
+        return false;
+    }
+    m_image = std::move(image);
+    m_shared = true;
+    return true;
+}
+
+void ScreenPixels::grab_plain() {
+    Connection& c = m_connection;
+    c.refused([&] {
+        m_image.reset(XGetImage(c.display(), c.root(), m_area.x, m_area.y,
+                                static_cast<unsigned>(m_area.width),
+                                static_cast<unsigned>(m_area.height), AllPlanes, ZPixmap));
+    });
+    if (!m_image) throw Failure("the display refused to give the screen's content");
+}
+
+void ScreenPixels::black_outside_monitors() {
+    std::vector<Rect> visible;
+    for (const Rect& m : m_connection.monitors()) {
+        Rect r = intersect(m, m_area);
+        if (r == m_area) return;  // the usual case: one monitor shows all of it
+        if (!r.empty()) visible.push_back(Rect{r.x - m_area.x, r.y - m_area.y, r.width, r.height});
+    }
+    blacken_outside(*m_image, visible);
+}
+
+void ScreenPixels::halve() {
+    halve_channels(*m_image);
+}
+
+void ScreenPixels::put(Drawable target, GC gc) {
+    Display* d = m_connection.display();
+    auto w = static_cast<unsigned>(m_area.width), h = static_cast<unsigned>(m_area.height);
+    if (m_shared)
+        XShmPutImage(d, target, gc, m_image.get(), 0, 0, 0, 0, w, h, False);
+    else
+        XPutImage(d, target, gc, m_image.get(), 0, 0, 0, 0, w, h);
+    // The shared buffer may be changed next: the server must have read it.
+    XSync(d, False);
+}
+
+Image grab_screen(Connection& connection, const Rect& area) {
+    ScreenPixels pixels(connection, area);
+    pixels.black_outside_monitors();
+    return pixels.to_rgb();
+}
+
+Image read_drawable(Connection& c, Drawable source, const Rect& area) {
     XImagePtr image;
     c.refused([&] {
-        image.reset(XGetImage(c.display(), c.root(), area.x, area.y,
+        image.reset(XGetImage(c.display(), source, area.x, area.y,
                               static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
                               AllPlanes, ZPixmap));
     });
-    if (!image) throw Failure("the display refused to give the screen's content");
+    if (!image) throw Failure("cannot read back the frozen picture");
+    // A pixmap has no visual, so the reply names no colour masks: ours are the screen's.
+    image->red_mask = c.visual()->red_mask;
+    image->green_mask = c.visual()->green_mask;
+    image->blue_mask = c.visual()->blue_mask;
     return to_rgb(*image);
-}
-
-}  // namespace
-
-Image grab_screen(Connection& connection, const Rect& area) {
-    std::optional<Image> shared = grab_shared(connection, area);
-    Image out = shared ? std::move(*shared) : grab_plain(connection, area);
-    std::vector<Rect> visible;
-    for (const Rect& m : connection.monitors()) {
-        Rect r = intersect(m, area);
-        if (!r.empty()) visible.push_back(Rect{r.x - area.x, r.y - area.y, r.width, r.height});
-    }
-    out.black_outside(visible);
-    return out;
 }
 
 }  // namespace screencapture

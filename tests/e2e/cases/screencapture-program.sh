@@ -159,7 +159,9 @@ drag() {
 for n in $(seq 141 199); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
 done
-Xvfb ":$n" -screen 0 2400x1000x24 -nolisten tcp >"$CASE_DIR/xvfb.log" 2>&1 &
+# Without MIT-SHM, so this server takes the plain road of reading and writing pixels; the
+# runner's server below takes the shared-memory one.
+Xvfb ":$n" -screen 0 2400x1000x24 -nolisten tcp -extension MIT-SHM >"$CASE_DIR/xvfb.log" 2>&1 &
 OWN_XVFB=$!
 export DISPLAY=":$n"
 wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb :$n did not start"
