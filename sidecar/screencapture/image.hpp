@@ -56,15 +56,6 @@ struct Image {
     const std::uint8_t* row(int y) const {
         return rgb.data() + static_cast<std::size_t>(y) * width * 3;
     }
-
-    // `area` must lie inside the image.
-    Image crop(const Rect& area) const {
-        Image out(area.width, area.height);
-        for (int y = 0; y < area.height; ++y)
-            std::copy_n(row(area.y + y) + static_cast<std::size_t>(area.x) * 3,
-                        static_cast<std::size_t>(area.width) * 3, out.row(y));
-        return out;
-    }
 };
 
 }  // namespace screencapture
