@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "shell/core/json_fast.hpp"
+
 namespace shell {
 
 App::App(std::unique_ptr<Platform> platform, std::size_t worker_threads)
@@ -100,14 +102,15 @@ void App::emit_all(const std::string& event, const nlohmann::json& payload) {
 
 void App::deliver_to_pages(const std::string* label, const std::string& event,
                            const nlohmann::json& payload) {
-    auto text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // One script for every window: the payload is written once and no window copies it.
+    auto script =
+        std::make_shared<const std::string>(make_event_script(event, json_fast::dump(payload)));
     std::optional<std::string> target;
     if (label) target = *label;
-    // One script per window: a parked payload is handed out once, so each window parks its own.
-    dispatcher().post([this, target, event, text = std::move(text)] {
+    dispatcher().post([this, target, script = std::move(script)] {
         for (Window* w : windows().all()) {
             if (target && w->label() != *target) continue;
-            w->evaluate_script(make_event_script(event, text, m_park));
+            w->evaluate_script(*script);
         }
     });
 }

@@ -7,7 +7,9 @@ namespace shell::gtk {
 std::string bridge_script(const std::string& label) {
     // Replies are JSON texts {"ok": value} or {"err": text}; the promise rejects with the text
     // itself. Calls whose text is large go as a POST on the scheme, which is much faster for
-    // megabytes than the message channel.
+    // megabytes than the message channel. A large reply comes ahead by a script (deliver) and
+    // the short reply {"parked": id} names it; if that script could not run, the reply waits
+    // on the scheme.
     static const char* body = R"JS(
 (function () {
   if (window.__VOSTREL_IPC__) return;
@@ -15,15 +17,31 @@ std::string bridge_script(const std::string& label) {
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vostrel;
   var listeners = new Map();
   var nextId = 1;
+  var delivered = new Map();
+  function has(reply, key) { return reply && Object.prototype.hasOwnProperty.call(reply, key); }
+  function deliver(id, reply) { delivered.set(String(id), reply); }
+  function claim(id) {
+    id = String(id);
+    if (delivered.has(id)) {
+      var reply = delivered.get(id);
+      delivered.delete(id);
+      // Replies are claimed in the order they were handed over: an older one left here was
+      // meant for a page that has gone since.
+      delivered.forEach(function (v, k) { if (Number(k) < Number(id)) delivered.delete(k); });
+      return Promise.resolve(reply).then(settleReply);
+    }
+    return fetch('app://localhost/__event/' + encodeURIComponent(id))
+      .then(function (r) { return r.text(); }).then(settle);
+  }
+  function settleReply(reply) {
+    if (has(reply, 'parked')) return claim(reply.parked);
+    if (has(reply, 'err')) throw reply.err;
+    return reply ? reply.ok : null;
+  }
   function settle(text) {
     var reply;
     try { reply = JSON.parse(text); } catch (e) { throw 'the native side answered something that is not JSON'; }
-    if (reply && Object.prototype.hasOwnProperty.call(reply, 'parked')) {
-      return fetch('app://localhost/__event/' + encodeURIComponent(reply.parked))
-        .then(function (r) { return r.text(); }).then(settle);
-    }
-    if (reply && Object.prototype.hasOwnProperty.call(reply, 'err')) throw reply.err;
-    return reply ? reply.ok : null;
+    return settleReply(reply);
   }
   function invoke(cmd, args) {
     if (args === undefined) args = {};
@@ -58,7 +76,7 @@ std::string bridge_script(const std::string& label) {
       .catch(function (e) { console.error('event ' + event, e); });
   }
   Object.defineProperty(window, '__VOSTREL_IPC__', {
-    value: Object.freeze({ label: LABEL, invoke: invoke, listen: listen, dispatch: dispatch, dispatchParked: dispatchParked }),
+    value: Object.freeze({ label: LABEL, invoke: invoke, listen: listen, dispatch: dispatch, dispatchParked: dispatchParked, deliver: deliver }),
     writable: false, configurable: false
   });
 })();

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "shell/core/json_fast.hpp"
 #include "shell/core/log.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/main_loop.hpp"
@@ -30,12 +31,106 @@ bool is_web_uri(const char* uri) {
     return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
 }
 
+// {"ok": value} or {"err": text}, written straight from the outcome: no copy of the value.
 std::string reply_text(const Outcome& outcome) {
+    std::string text;
     if (auto* value = std::get_if<json>(&outcome)) {
-        return json{{"ok", *value}}.dump(-1, ' ', false, json::error_handler_t::replace);
+        text = "{\"ok\":";
+        json_fast::dump_to(text, *value);
+    } else {
+        text = "{\"err\":";
+        json_fast::dump_to(text, json(std::get<Rejection>(outcome).message));
     }
-    return json{{"err", std::get<Rejection>(outcome).message}}.dump(-1, ' ', false,
-                                                                    json::error_handler_t::replace);
+    text += '}';
+    return text;
+}
+
+void delete_string(gpointer text) {
+    delete static_cast<std::string*>(text);
+}
+
+// The page's text as UTF-8, without a copy of its own on our side.
+json parse_message(JSCValue* value) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    if (!bytes) return json();
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    auto parsed = json_fast::parse(std::string_view(data ? data : "", size));
+    g_bytes_unref(bytes);
+    return parsed ? std::move(parsed).value() : json();
+}
+
+// A JavaScript string made from our bytes in one conversion; jsc_value_new_string takes a
+// slower road through UTF-16 for long texts.
+void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::string text) {
+    auto* owned = new std::string(std::move(text));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), delete_string, owned);
+    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+}
+
+// A call from the message channel, waiting for its answer.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    WebKitWebView* view;
+    EventPark* park;
+
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c, WebKitWebView* v, EventPark* p)
+        : reply(webkit_script_message_reply_ref(r)),
+          context(JSC_CONTEXT(g_object_ref(c))),
+          view(WEBKIT_WEB_VIEW(g_object_ref(v))),
+          park(p) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    ~PendingReply() {
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+        g_object_unref(view);
+    }
+};
+
+// A large reply after its script ran: the page holds it, and the short reply names it. If the
+// script could not run, the page fetches the text from the park instead.
+struct LargeReply {
+    std::unique_ptr<PendingReply> pending;
+    std::string id;
+    AnswerScript script;
+};
+
+void on_large_reply_delivered(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<LargeReply> large(static_cast<LargeReply*>(data));
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value) {
+        g_object_unref(value);
+    } else {
+        log::warn(target, std::string("a large answer goes by the scheme: ") +
+                              (error ? error->message : "the script did not run"));
+        if (error) g_error_free(error);
+        large->pending->park->put(large->id, large->script.reply_text());
+    }
+    return_text(large->pending->reply, large->pending->context,
+                "{\"parked\":" + json(large->id).dump() + "}");
+}
+
+void answer_message(std::unique_ptr<PendingReply> pending, const Outcome& outcome) {
+    std::string text = reply_text(outcome);
+    if (text.size() <= large_payload_bytes) {
+        return_text(pending->reply, pending->context, std::move(text));
+        return;
+    }
+    const std::string id = pending->park->next_id();
+    auto* large = new LargeReply{std::move(pending), id, AnswerScript(id, text)};
+    text.clear();
+    text.shrink_to_fit();
+    const std::string& script = large->script.script();
+    webkit_web_view_evaluate_javascript(large->pending->view, script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, on_large_reply_delivered, large);
 }
 
 class GtkPlatformImpl;
@@ -58,8 +153,9 @@ class WebWindow final : public Window {
     }
     void set_always_on_top(bool on) override { gtk_window_set_keep_above(m_window, on); }
     void evaluate_script(const std::string& script) override {
-        webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(m_view, script.data(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 
     GtkWindow* gtk_window() const { return m_window; }
@@ -229,32 +325,18 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
             reply, "calls are accepted only from app://localhost");
         return TRUE;
     }
-    char* text = jsc_value_to_string(value);
-    json message = json::parse(text ? text : "", nullptr, false);
-    g_free(text);
+    json message = parse_message(value);
     if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
         webkit_script_message_reply_return_error_message(reply, "a call needs a command name");
         return TRUE;
     }
-    webkit_script_message_reply_ref(reply);
-    JSCContext* context = jsc_value_get_context(value);
-    g_object_ref(context);
+    auto pending = std::make_shared<std::unique_ptr<PendingReply>>(std::make_unique<PendingReply>(
+        reply, jsc_value_get_context(value), self->m_view, &self->m_platform.app().event_park()));
+    auto args = message.find("args");
     self->m_platform.handle_page_call(
-        self->m_label, message["cmd"].get<std::string>(),
-        message.contains("args") ? message["args"] : json::object(),
-        [reply, context, park = &self->m_platform.app().event_park()](Outcome outcome) {
-            std::string answer = reply_text(outcome);
-            // Large answers are fetched from the scheme like large events: far faster than
-            // a string through the message channel.
-            if (answer.size() > large_payload_bytes) {
-                answer = json{{"parked", park->park(std::move(answer))}}.dump();
-            }
-            JSCValue* result = jsc_value_new_string(context, answer.c_str());
-            webkit_script_message_reply_return_value(reply, result);
-            g_object_unref(result);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
-        });
+        self->m_label, std::move(message["cmd"].get_ref<std::string&>()),
+        args != message.end() ? std::move(*args) : json::object(),
+        [pending](Outcome outcome) { answer_message(std::move(*pending), outcome); });
     return TRUE;
 }
 
@@ -376,7 +458,8 @@ void GtkPlatformImpl::handle_page_call(const std::string& label, std::string cmd
             answer(std::move(outcome));
             return;
         }
-        dispatcher->post([answer, outcome = std::move(outcome)]() mutable { answer(outcome); });
+        dispatcher->post(
+            [answer, outcome = std::move(outcome)]() mutable { answer(std::move(outcome)); });
     });
     m_app->handle_call(CommandCall{std::move(cmd), std::move(args), label, std::move(responder)});
 }
@@ -416,16 +499,21 @@ void finish_with(WebKitURISchemeRequest* request, int status, const char* mime, 
     g_bytes_unref(data);
 }
 
+// Reads straight into the text it returns, in growing pieces: a large body is copied once.
 std::string read_body(WebKitURISchemeRequest* request) {
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
     std::string out;
     if (!body) return out;
-    char buffer[65536];
+    std::size_t used = 0;
+    out.resize(1 << 20);
     for (;;) {
-        gssize n = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr);
+        if (used == out.size()) out.resize(out.size() * 2);
+        gssize n =
+            g_input_stream_read(body, out.data() + used, out.size() - used, nullptr, nullptr);
         if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
+    out.resize(used);
     g_object_unref(body);
     return out;
 }
@@ -456,13 +544,13 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
             return;
         }
         char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
-        json args = json::parse(read_body(request), nullptr, false);
+        auto args = json_fast::parse(read_body(request));
         std::string label;
         for (Window* w : m_windows.all()) {
             if (static_cast<WebWindow*>(w)->view() == view) label = w->label();
         }
         g_object_ref(request);
-        handle_page_call(label, cmd ? cmd : "", args.is_discarded() ? json::object() : args,
+        handle_page_call(label, cmd ? cmd : "", args ? std::move(args).value() : json::object(),
                          [request](Outcome outcome) {
                              finish_with(request, 200, "application/json", reply_text(outcome),
                                          nullptr);
