@@ -31,7 +31,11 @@ void WindowState::load() {
         };
         auto x = number("x"), y = number("y"), w = number("width"), h = number("height");
         if (!x || !y || !w || !h || *w <= 0 || *h <= 0) continue;
-        Geometry g{*x, *y, *w, *h, entry.value("maximized", false)};
+        // Read by hand: json::value() throws on a member of another type, and a hand-edited
+        // file must not stop the start.
+        auto maximized = entry.find("maximized");
+        if (maximized != entry.end() && !maximized->is_boolean()) continue;
+        Geometry g{*x, *y, *w, *h, maximized != entry.end() && maximized->get<bool>()};
         m_saved[label] = g;
     }
 }

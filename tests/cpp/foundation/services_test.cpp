@@ -90,9 +90,22 @@ TEST(WindowState, SavesIncludedWindowsAndRestoresWithoutShowing) {
     EXPECT_EQ(windows.geometries["main"].width, 1000);
     EXPECT_TRUE(windows.fake("main")->calls.empty());  // nothing shown
 
-    dir.write(".window-state", "{not json");
+    // A damaged file restores nothing and never stops the start; entries of the wrong shape
+    // are skipped one by one.
+    for (const std::string damaged :
+         {"{not json", "[1]",
+          R"({"main":{"x":0,"y":0,"width":100,"height":100,"maximized":"yes"}})",
+          R"({"main":{"x":"0","y":0,"width":100,"height":100}})",
+          R"({"main":{"x":0,"y":0,"width":0,"height":100}})", R"({"main":[1,2,3,4]})"}) {
+        dir.write(".window-state", damaged);
+        EXPECT_NO_THROW(again.load()) << damaged;
+        EXPECT_FALSE(again.saved("main").has_value()) << damaged;
+    }
+    dir.write(".window-state",
+              R"({"main":7,"quick":{"x":-5,"y":3,"width":640,"height":480,"maximized":true}})");
     again.load();
-    EXPECT_FALSE(again.saved("main").has_value());
+    ASSERT_TRUE(again.saved("quick").has_value());
+    EXPECT_TRUE(again.saved("quick")->maximized);
 }
 
 }  // namespace
