@@ -35,12 +35,6 @@ namespace {
 using namespace vostrel;
 namespace fs = std::filesystem;
 
-std::string settings_text_at_start() {
-    auto text = read_text_file(app_data_file_path("settings.json"));
-    if (!text || text.value().empty()) return "{}";
-    return std::move(text).value();
-}
-
 std::filesystem::path own_executable() {
     std::error_code ec;
     auto path = fs::read_symlink("/proc/self/exe", ec);
@@ -104,7 +98,7 @@ int main(int argc, char** argv) {
     auto device = std::make_shared<DeviceState>(std::move(facts));
 
     // 10. The settings text, read once.
-    const std::string settings_text = settings_text_at_start();
+    const std::string settings_text = vostrel::settings_text(app_data_file_path("settings.json"));
 
     // 11-17. The application.
     shell::gtk::PlatformConfig config{

@@ -96,6 +96,12 @@ shell::Result<std::string> read_text_file(const fs::path& path) {
     return text;
 }
 
+std::string settings_text(const fs::path& path) {
+    auto text = read_text_file(path);
+    if (!text || text.value().empty()) return "{}";
+    return std::move(text).value();
+}
+
 shell::Result<void> write_file_atomic(const fs::path& path, const std::string& content) {
     if (!make_private_folder(path.parent_path())) {
         return shell::make_error("cannot create folder " + path.parent_path().string());

@@ -22,8 +22,12 @@ bool try_lock_instance(int fd);
 
 // The whole file as UTF-8 text; an empty file gives "". Errors carry the system's text.
 shell::Result<std::string> read_text_file(const std::filesystem::path& path);
+// The settings text: the file's text exactly as it stands, or "{}" when it is missing,
+// unreadable, not UTF-8 or empty. Blanks are passed on; the readers trim.
+std::string settings_text(const std::filesystem::path& path);
 // Atomic write (temp file in the same folder, fsync, rename), mode 0600, folder 0700.
-shell::Result<void> write_file_atomic(const std::filesystem::path& path, const std::string& content);
+shell::Result<void> write_file_atomic(const std::filesystem::path& path,
+                                      const std::string& content);
 // Writes `name` in the roaming data folder atomically; hands the content back.
 shell::Result<std::string> write_app_data_file(const std::string& name, std::string content);
 

@@ -27,6 +27,19 @@ TEST(ReadTextFile, EmptyInvalidAndMissing) {
     EXPECT_NE(missing.error().find("(os error 2)"), std::string::npos);
 }
 
+// What start-up hands the tray and the set-up hook: "{}" for anything unusable, otherwise the
+// text untouched.
+TEST(SettingsText, FallsBackOnlyWhenTheFileIsUnusable) {
+    TempFolder dir;
+    EXPECT_EQ(vostrel::settings_text(dir.path() / "missing.json"), "{}");
+    EXPECT_EQ(vostrel::settings_text(dir.write("empty.json", "")), "{}");
+    EXPECT_EQ(vostrel::settings_text(dir.write("latin1.json", "{\"locale\":\"caf\xe9\"}")), "{}");
+    std::filesystem::create_directories(dir.path() / "folder.json");
+    EXPECT_EQ(vostrel::settings_text(dir.path() / "folder.json"), "{}");
+    EXPECT_EQ(vostrel::settings_text(dir.write("blank.json", " \n\r\n")), " \n\r\n");
+    EXPECT_EQ(vostrel::settings_text(dir.write("array.json", " [1] ")), " [1] ");
+}
+
 TEST(WriteAppDataFile, CreatesThePrivateFolderAndReplacesLongerContent) {
     TempFolder dir;
     setenv("XDG_CONFIG_HOME", (dir.path() / "cfg").c_str(), 1);
@@ -64,6 +77,12 @@ TEST(InstanceLock, HeldOnceAndNotInherited) {
     waitpid(child, nullptr, 0);
     close(second);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "locks/com.kavro.vostrel"));
+
+    // A lock folder that cannot be made is reported, so start-up can stop with its code.
+    dir.write("plain-file", "");
+    setenv("XDG_DATA_HOME", (dir.path() / "plain-file").c_str(), 1);
+    EXPECT_LT(vostrel::open_instance_lock_file(), 0);
+    EXPECT_FALSE(vostrel::try_lock_instance(-1));
     unsetenv("XDG_DATA_HOME");
 }
 
