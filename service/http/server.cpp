@@ -1,9 +1,9 @@
 #include "http/server.hpp"
 
 #include <spdlog/spdlog.h>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -169,16 +169,20 @@ class TlsSession final : public Session<TlsSession>,
 
 }  // namespace
 
+// One I/O context per thread, each connection bound to one of them in turn: a connection's
+// steps then run on one thread without waking others, which a single shared context does on
+// every event. Requests block their thread while the database answers, so there are more
+// threads than cores.
 struct HttpServer::Impl {
-    Impl(const Config& config, Api& api)
-        : config(config),
-          api(api),
-          acceptor(asio::make_strand(io)),
-          tls(asio::ssl::context::tls_server) {}
+    Impl(const Config& config, Api& api, int threads)
+        : config(config), api(api), tls(asio::ssl::context::tls_server) {
+        for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+        acceptor.emplace(*contexts.front());
+    }
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error,
-                                                            tcp::socket socket) {
+        asio::io_context& target = *contexts[next++ % contexts.size()];
+        acceptor->async_accept(target, [this](beast::error_code error, tcp::socket socket) {
             if (!error) {
                 socket.set_option(tcp::no_delay(true), error);
                 if (config.tls) {
@@ -189,19 +193,27 @@ struct HttpServer::Impl {
                         ->start();
                 }
             }
-            if (acceptor.is_open()) accept();
+            if (acceptor->is_open()) accept();
         });
     }
 
     const Config& config;
     Api& api;
-    asio::io_context io;
-    tcp::acceptor acceptor;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::optional<tcp::acceptor> acceptor;
+    std::size_t next = 0;
     asio::ssl::context tls;
 };
 
+namespace {
+int thread_count(const Config& config) {
+    if (config.threads > 0) return config.threads;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
 HttpServer::HttpServer(const Config& config, Api& api)
-    : m_impl(std::make_unique<Impl>(config, api)) {}
+    : m_impl(std::make_unique<Impl>(config, api, thread_count(config))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -218,26 +230,28 @@ void HttpServer::run() {
         asio::ip::make_address(impl.config.listen_host == "localhost" ? "127.0.0.1"
                                                                       : impl.config.listen_host),
         impl.config.listen_port};
-    impl.acceptor.open(endpoint.protocol());
-    impl.acceptor.set_option(asio::socket_base::reuse_address(true));
-    impl.acceptor.bind(endpoint);
-    impl.acceptor.listen(asio::socket_base::max_listen_connections);
+    impl.acceptor->open(endpoint.protocol());
+    impl.acceptor->set_option(asio::socket_base::reuse_address(true));
+    impl.acceptor->bind(endpoint);
+    impl.acceptor->listen(asio::socket_base::max_listen_connections);
     impl.accept();
 
-    asio::signal_set signals(impl.io, SIGINT, SIGTERM);
+    asio::signal_set signals(*impl.contexts.front(), SIGINT, SIGTERM);
     signals.async_wait([&impl](beast::error_code, int) {
         spdlog::info("stopping");
-        impl.io.stop();
+        for (auto& context : impl.contexts) context->stop();
     });
 
-    int threads = impl.config.threads;
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+    for (auto& context : impl.contexts) keep_running.emplace_back(context->get_executor());
     spdlog::info("listening on {}:{} ({}, {} threads)", impl.config.listen_host,
-                 impl.acceptor.local_endpoint().port(), impl.config.tls ? "https" : "http",
-                 threads);
+                 impl.acceptor->local_endpoint().port(), impl.config.tls ? "https" : "http",
+                 impl.contexts.size());
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back([&impl] { impl.io.run(); });
-    impl.io.run();
+    for (std::size_t i = 1; i < impl.contexts.size(); ++i) {
+        pool.emplace_back([&impl, i] { impl.contexts[i]->run(); });
+    }
+    impl.contexts.front()->run();
     for (auto& thread : pool) thread.join();
 }
 
