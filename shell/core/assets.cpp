@@ -1,9 +1,11 @@
 #include "shell/core/assets.hpp"
 
 #include <brotli/decode.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 
 namespace shell {
 
@@ -65,6 +67,32 @@ const char* mime_type_for(std::string_view name) {
         }
     }
     return "application/octet-stream";
+}
+
+std::vector<std::string> inline_script_hashes(std::string_view html_view) {
+    const std::string html(html_view);
+    // Tag names are case-insensitive in HTML, and only a real src attribute (not data-src)
+    // makes a script external.
+    static const std::regex open(R"(<script\b([^>]*)>)", std::regex::icase);
+    static const std::regex close(R"(</script)", std::regex::icase);
+    static const std::regex src(R"((^|\s)src\s*=)", std::regex::icase);
+    std::vector<std::string> hashes;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), open);
+         it != std::sregex_iterator(); ++it) {
+        if (std::regex_search((*it)[1].str(), src)) continue;
+        const auto start = html.begin() + it->position() + it->length();
+        std::smatch end;
+        if (!std::regex_search(start, html.end(), end, close)) continue;
+        const std::string script(start, end[0].first);
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(script.data()),
+                           script.size());
+        char text[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES,
+                                            sodium_base64_VARIANT_ORIGINAL)];
+        sodium_bin2base64(text, sizeof text, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+        hashes.push_back("'sha256-" + std::string(text) + "'");
+    }
+    return hashes;
 }
 
 std::string content_security_policy(std::string_view extra_script_sources) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -35,6 +36,10 @@ std::optional<std::string> asset_bytes(const AssetTable& table, const AssetEntry
 
 // The MIME type for a file name, by extension.
 const char* mime_type_for(std::string_view file_name);
+
+// The policy sources ('sha256-<Base64>') of the inline scripts of one HTML text: every
+// <script> element without a src attribute, its text exactly as written.
+std::vector<std::string> inline_script_hashes(std::string_view html);
 
 // The fixed policy with the given extra script sources (the hashes of inline code).
 std::string content_security_policy(std::string_view extra_script_sources);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,30 +41,6 @@ std::string compress(const std::string& data) {
     }
     out.resize(size);
     return out;
-}
-
-std::string base64(const unsigned char* data, std::size_t size) {
-    std::string out(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-// The contents of every <script> element without a src attribute.
-std::vector<std::string> inline_scripts(const std::string& html) {
-    std::vector<std::string> found;
-    static const std::regex open(R"(<script\b([^>]*)>)", std::regex::icase);
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), open);
-         it != std::sregex_iterator(); ++it) {
-        const std::string attributes = (*it)[1].str();
-        static const std::regex src(R"(\bsrc\s*=)", std::regex::icase);
-        if (std::regex_search(attributes, src)) continue;
-        const std::size_t start = static_cast<std::size_t>(it->position() + it->length());
-        const std::size_t end = html.find("</script", start);
-        if (end == std::string::npos) continue;
-        found.push_back(html.substr(start, end - start));
-    }
-    return found;
 }
 
 std::string c_string(const std::string& text) {
@@ -111,12 +86,7 @@ int main(int argc, char** argv) {
               << offset << "u, " << packed.size() << "u, " << data.size() << "u},\n";
         offset += packed.size();
         if (file.extension() == ".html") {
-            for (const auto& script : inline_scripts(data)) {
-                unsigned char digest[crypto_hash_sha256_BYTES];
-                crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(script.data()),
-                                   script.size());
-                hashes.insert("'sha256-" + base64(digest, sizeof digest) + "'");
-            }
+            for (auto& hash : shell::inline_script_hashes(data)) hashes.insert(std::move(hash));
         }
     }
     blob.close();

@@ -52,6 +52,19 @@ TEST(Assets, MimeTypesAndPolicy) {
               "default-src blob: data: filesystem: app: 'unsafe-eval' 'unsafe-inline' 'self'");
 }
 
+TEST(Assets, InlineScriptsAreHashedAsWritten) {
+    // Hashes of "alert(1)" and "\nx()\n" and "y()" (sha256, Base64).
+    const std::string html =
+        "<html><script>alert(1)</script><SCRIPT type=\"module\">\nx()\n</SCRIPT>"
+        "<script data-src=\"a\">y()</script><script src=\"/a.js\"></script>"
+        "<script\ttype=module SRC='/b.js'></script></html>";
+    EXPECT_EQ(shell::inline_script_hashes(html),
+              (std::vector<std::string>{"'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='",
+                                        "'sha256-F4wm3/HuV6MrPWziU0ZEzTNInvfl5dk7Nc+6nvtdZFo='",
+                                        "'sha256-nwG+cZ8J4yZ7RZ4RWxVDwCwkMn9GJelY2VgKXNi2Uvk='"}));
+    EXPECT_TRUE(shell::inline_script_hashes("<script src=/x.js></script><p>no code</p>").empty());
+}
+
 TEST(Autostart, EntryRunsTheQuotedExecutableHidden) {
     TempFolder dir;
     shell::Autostart autostart(dir.path() / "autostart/vostrel.desktop", "Vostrel",
