@@ -14,15 +14,16 @@ convert -size 1000x5000 xc:gray -quality 90 tall.jpg
 # Orientation 6 (turn 90° clockwise to show): an APP1 segment with one EXIF entry.
 python3 - <<'PY' || fail "exif"
 import struct
-data = open('stored.jpg', 'rb').read()
 tiff = b'MM' + struct.pack('>HI', 42, 8) + struct.pack('>H', 1) + struct.pack('>HHIHH', 0x0112, 3, 1, 6, 0) + struct.pack('>I', 0)
 app1 = b'Exif\0\0' + tiff
-open('orient6.jpg', 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + data[2:])
+for source, target in (('stored.jpg', 'orient6.jpg'), ('small.jpg', 'small6.jpg')):
+    data = open(source, 'rb').read()
+    open(target, 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + data[2:])
 PY
 
 {
     echo 'window.__images = {'
-    for f in big.jpg orient6.jpg clear.png small.jpg small.png tall.jpg; do
+    for f in big.jpg orient6.jpg clear.png small.jpg small6.jpg small.png tall.jpg; do
         case $f in *.png) t=image/png ;; *) t=image/jpeg ;; esac
         printf '  "%s": "data:%s;base64,%s",\n' "$f" "$t" "$(base64 -w0 "$f")"
     done
@@ -99,6 +100,10 @@ assert clear['size'] == [600, 400] and clear['type'] == 'data:image/jpeg', clear
 assert near(clear['topLeft'], (255, 255, 255, 255), 8), clear
 small = r['small.jpg']
 assert small['same'] and small['size'] == [300, 200], small
+# The same small picture turned by its EXIF orientation: its re-encoding is longer too, but
+# the stored bytes (orientation reset) would show it on its side, so it comes out turned.
+small6 = r['small6.jpg']
+assert small6['size'] == [200, 300] and not small6['same'], small6
 png = r['small.png']
 assert png['type'] == 'data:image/jpeg' and not png['same'] and png['size'] == [300, 200], png
 assert r['tall.jpg']['size'] == [1000, 5000], r['tall.jpg']

@@ -107,7 +107,8 @@ export class Compressor {
       height: options.height,
     });
     const encoded = draw(img, size, transform, mimeType, options.quality);
-    return choose(source, encoded, file.type, mimeType);
+    const turned = transform.rotate !== 0 || transform.scaleX !== 1 || transform.scaleY !== 1;
+    return choose(source, encoded, file.type, mimeType, turned);
   }
 }
 
@@ -131,9 +132,10 @@ function draw(img, size, transform, mimeType, quality) {
 }
 
 // The source wins when the encoder gave nothing, or when a JPEG stays a JPEG and the new
-// encoding is longer. Other inputs are always answered re-encoded.
-export function choose(source, encoded, inputType, outputType) {
+// encoding is longer. Other inputs are always answered re-encoded, and so is a turned or
+// mirrored photo: its source bytes have the orientation reset and would show it wrongly.
+export function choose(source, encoded, inputType, outputType, turned = false) {
   if (!encoded || encoded === 'data:,') return source;
-  if (inputType === outputType && encoded.length > source.length) return source;
+  if (!turned && inputType === outputType && encoded.length > source.length) return source;
   return encoded;
 }

@@ -196,8 +196,16 @@ describe('choosing the compressed answer', () => {
       'data:image/jpeg;base64,' + 'B'.repeat(200),
     ],
     ['an empty encoding keeps the source', src, 'data:,', 'image/png', src],
-  ])('%s', (_, source, encoded, inputType, expected) => {
-    expect(choose(source, encoded, inputType, 'image/jpeg')).toBe(expected);
+    [
+      'a turned JPEG is re-encoded even when longer',
+      src,
+      'data:image/jpeg;base64,' + 'B'.repeat(200),
+      'image/jpeg',
+      'data:image/jpeg;base64,' + 'B'.repeat(200),
+      true,
+    ],
+  ])('%s', (_, source, encoded, inputType, expected, turned = false) => {
+    expect(choose(source, encoded, inputType, 'image/jpeg', turned)).toBe(expected);
   });
 });
 
