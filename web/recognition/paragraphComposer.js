@@ -74,6 +74,11 @@ export function toFullWidth(words) {
   return words.replace(FULL_WIDTH_PATTERN, (c) => FULL_WIDTH[c]).replace(QUOTED, '\u201c$1\u201d');
 }
 
+// An engine's code, with "zh", "ja" and "ko" told apart and every other code English.
+function engineLang(code) {
+  return Object.prototype.hasOwnProperty.call(ENGINE_LANGS, code) ? ENGINE_LANGS[code] : 'en';
+}
+
 function separatorOf(lang) {
   return WIDE_LANGS.has(lang) ? '' : ' ';
 }
@@ -115,7 +120,7 @@ export class ParagraphComposer {
   analyse() {
     const parts = [];
     for (const line of this.wordsResult) {
-      line.lang = line.lang ? ENGINE_LANGS[line.lang] || 'en' : detectLanguage(line.words);
+      line.lang = line.lang ? engineLang(line.lang) : detectLanguage(line.words);
       line.separator = separatorOf(line.lang);
       if (WIDE_LANGS.has(line.lang)) line.words = toFullWidth(line.words);
 

@@ -10,7 +10,9 @@ function toDate(time) {
   let value = time;
   if (typeof value === 'string' && /^[0-9]+$/.test(value)) value = Number(value);
   // Ten decimal digits is a Unix time in seconds; anything else is milliseconds.
-  if (typeof value === 'number' && String(value).length === 10) value *= 1000;
+  if (typeof value === 'number' && (String(value).match(/[0-9]/g) || []).length === 10) {
+    value *= 1000;
+  }
   return new Date(value);
 }
 

@@ -120,12 +120,16 @@ describe('ParagraphComposer: language and conversion', () => {
       line('ja text', { lang: 'ja' }),
       line('안녕하세요 여러분, 반갑습니다: 네', { lang: 'ko' }),
       line('english', { lang: 'en-US' }),
+      line('中文', { lang: 'zh-CHS' }),
+      line('odd code', { lang: 'constructor' }),
     ]);
     expect(result.map((l) => [l.lang, l.separator])).toEqual([
       ['und', ' '],
       ['cmn', ''],
       ['jpn', ''],
       ['kor', ' '],
+      ['en', ' '],
+      ['en', ' '],
       ['en', ' '],
     ]);
     expect(result[3].words).toBe('안녕하세요 여러분, 반갑습니다: 네');

@@ -37,6 +37,8 @@ describe('formatDateTokens', () => {
     expect(formatDateTokens(secs, '{h}{i}{s}')).toBe('070809');
     expect(formatDateTokens(ms, '{h}{i}{s}')).toBe('070809');
     expect(formatDateTokens(String(secs), '{d}')).toBe('05');
+    // Ten characters, but nine digits: milliseconds, a day after the epoch.
+    expect(formatDateTokens(86400000.5, '{y}')).toBe('1970');
   });
 
   it('writes 0 for the values of an invalid time', () => {
