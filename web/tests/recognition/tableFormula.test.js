@@ -137,6 +137,7 @@ describe('formula request', () => {
       xunfeiLatexRequest({ headers: { 'content-type': 'application/json; charset=utf-8' } }, params)
         .headers,
     ).toEqual({ 'content-type': 'application/json; charset=utf-8' });
+    expect(thrown(() => xunfeiLatexRequest({ url: 'https://x' }, params))).toBe('识别结果格式错误');
   });
 
   it.each([

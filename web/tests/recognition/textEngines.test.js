@@ -58,10 +58,31 @@ describe('youdao', () => {
     expect(
       Object.values(youdaoErrorTexts).every((t) => typeof t === 'string' && t.length > 0),
     ).toBe(true);
-    expect([youdaoErrorTexts[411], youdaoErrorTexts[13301]]).toEqual([
-      '访问频率受限,请稍后访问',
-      '表格识别失败',
-    ]);
+  });
+
+  // The codes a text recognition meets most, with the texts users see, word for word.
+  it.each([
+    [101, '缺少必填的参数'],
+    [108, '应用ID无效，注册账号，登录后台创建应用和实例并完成绑定，可获得应用ID和应用密钥等信息'],
+    [202, '签名检验失败'],
+    [206, '因为时间戳无效导致签名校验失败'],
+    [207, '重放请求'],
+    [303, '服务端的其它异常'],
+    [401, '账户已经欠费停'],
+    [411, '访问频率受限,请稍后访问'],
+    [412, '长请求过于频繁，请稍后访问'],
+    [1001, '无效的OCR类型'],
+    [1002, '不支持的OCR image类型'],
+    [1003, '不支持的OCR Language类型'],
+    [1004, '识别图片过大'],
+    [1201, '图片base64解密失败'],
+    [1301, 'OCR段落识别失败'],
+    [1411, '访问频率受限'],
+    [1412, '超过最大识别字节数'],
+    [13003, '表格识别图片过大'],
+    [13301, '表格识别失败'],
+  ])('code %i reads %s', (code, text) => {
+    expect(thrown(() => parseYoudao({ errorCode: String(code) }))).toBe(text);
   });
 
   it('formats regions into records, the last line of each region ending a paragraph', () => {
