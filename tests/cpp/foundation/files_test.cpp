@@ -60,6 +60,8 @@ TEST(WriteAppDataFile, CreatesThePrivateFolderAndReplacesLongerContent) {
 TEST(InstanceLock, HeldOnceAndNotInherited) {
     TempFolder dir;
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    // A lock file left by an earlier run is opened as it is, never truncated or written.
+    dir.write("locks/com.kavro.vostrel", "left over");
     const int first = vostrel::open_instance_lock_file();
     ASSERT_GE(first, 0);
     ASSERT_TRUE(vostrel::try_lock_instance(first));
@@ -76,7 +78,7 @@ TEST(InstanceLock, HeldOnceAndNotInherited) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(second);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "locks/com.kavro.vostrel"));
+    EXPECT_EQ(dir.read("locks/com.kavro.vostrel"), "left over");
 
     // A lock folder that cannot be made is reported, so start-up can stop with its code.
     dir.write("plain-file", "");
