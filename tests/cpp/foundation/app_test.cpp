@@ -48,6 +48,35 @@ TEST(AppCalls, RoutesByNameAndAnswersEveryCallOnce) {
     EXPECT_EQ(errors[0], "command throws failed: body failed: disk gone");
 }
 
+TEST(Dispatcher, PostAndWaitRunsOnTheLoopOrTimesOut) {
+    FakeApp f;
+    shell::Dispatcher& loop = f.app->dispatcher();
+    EXPECT_EQ(loop.post_and_wait([] { return 1; }), 1);  // on the loop itself: inline
+
+    using namespace std::chrono_literals;
+    auto from_worker = std::async(std::launch::async, [&loop] {
+        return loop.post_and_wait([&loop] { return loop.on_main_thread(); }, 10s);
+    });
+    while (from_worker.wait_for(1ms) != std::future_status::ready) {
+        f.platform->dispatcher_.run_pending();
+    }
+    EXPECT_TRUE(from_worker.get());
+
+    auto failing = std::async(std::launch::async, [&loop] {
+        return loop.post_and_wait([]() -> int { throw std::runtime_error("window gone"); }, 10s);
+    });
+    while (failing.wait_for(1ms) != std::future_status::ready) {
+        f.platform->dispatcher_.run_pending();
+    }
+    EXPECT_THROW(failing.get(), std::runtime_error);
+
+    // Nobody runs the loop: the caller gets an exception, not a hang.
+    auto unanswered = std::async(std::launch::async,
+                                 [&loop] { return loop.post_and_wait([] { return 2; }, 50ms); });
+    EXPECT_THROW(unanswered.get(), std::runtime_error);
+    f.platform->dispatcher_.run_pending();  // the late task finds its promise still alive
+}
+
 TEST(StorePlugin, FrozenStoreAndChangeOnTheWorker) {
     testing_support::TempFolder dir;
     FakeApp f;
