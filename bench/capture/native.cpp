@@ -36,14 +36,6 @@ long long read_sent(const std::filesystem::path& file) {
     return ns;
 }
 
-// The parked payload's id from an event script: the last quoted text in it.
-std::string parked_id(const std::string& script) {
-    auto end = script.rfind('"');
-    auto start = script.rfind('"', end - 1);
-    return std::string(script.begin() + static_cast<long>(start) + 1,
-                       script.begin() + static_cast<long>(end));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,9 +81,6 @@ int main(int argc, char** argv) {
         while (!vostrel::is_not_capturing(app))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ms.push_back(static_cast<double>(received - read_sent(folder / "sent.txt")) / 1e6);
-        // Nobody fetches here: take the payload so the park does not grow.
-        if (!app.event_park().take(parked_id(window->scripts.front())))
-            std::fprintf(stderr, "the payload was not parked\n");
     }
     std::sort(ms.begin(), ms.end());
     std::printf(

@@ -5,7 +5,7 @@
 namespace shell {
 namespace {
 
-constexpr const char* suffix = ");";
+constexpr std::string_view tail = "]);";
 
 }  // namespace
 
@@ -41,29 +41,41 @@ std::size_t EventPark::size() const {
 
 std::string make_event_script(const std::string& event, const std::string& payload_json) {
     // JSON texts are JavaScript expressions, so the payload goes in as it is.
-    const std::string head = "window.__VOSTREL_IPC__&&window.__VOSTREL_IPC__.dispatch(" +
-                             nlohmann::json(event).dump() + ",";
+    const std::string head =
+        "window.__VOSTREL_IPC__.deliverEvent([" + nlohmann::json(event).dump() + ",";
     std::string script;
-    script.reserve(head.size() + payload_json.size() + 2);
+    script.reserve(head.size() + payload_json.size() + tail.size());
     script += head;
     script += payload_json;
-    script += suffix;
+    script += tail;
     return script;
 }
 
-AnswerScript::AnswerScript(const std::string& id, const std::string& reply_text) {
-    const std::string head =
-        "window.__VOSTREL_IPC__&&window.__VOSTREL_IPC__.deliver(" + nlohmann::json(id).dump() + ",";
-    m_prefix = head.size();
-    m_script.reserve(head.size() + reply_text.size() + 2);
-    m_script += head;
-    m_script += reply_text;
-    m_script += suffix;
+AnswerScript::AnswerScript(std::string id) : m_id(std::move(id)) {
+    m_text = "window.__VOSTREL_IPC__.deliverAnswer([" + nlohmann::json(m_id).dump() + ",";
+    m_prefix = m_text.size();
+}
+
+std::size_t AnswerScript::reply_size() const {
+    return m_text.size() - m_prefix - (m_sealed ? tail.size() : 0);
+}
+
+std::string AnswerScript::take_reply() {
+    std::string reply = reply_text();
+    m_text.clear();
+    m_prefix = 0;
+    m_sealed = false;
+    return reply;
+}
+
+void AnswerScript::seal() {
+    if (m_sealed) return;
+    m_text += tail;
+    m_sealed = true;
 }
 
 std::string AnswerScript::reply_text() const {
-    return m_script.substr(m_prefix,
-                           m_script.size() - m_prefix - std::char_traits<char>::length(suffix));
+    return m_text.substr(m_prefix, reply_size());
 }
 
 }  // namespace shell

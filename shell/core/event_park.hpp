@@ -30,20 +30,33 @@ class EventPark {
     std::uint64_t m_next = 1;
 };
 
-// The script that hands an event to the page's shell code.
+// The script that hands an event to the page's shell code. Like the answer script it is a
+// single call with one JSON argument, a form WebKit's script engine reads with its JSON parser
+// instead of its full one: several times faster for megabytes.
 std::string make_event_script(const std::string& event, const std::string& payload_json);
 
-// The script that hands a large reply text ({"ok": ...} or {"err": ...}) to the page ahead of
-// the short reply {"parked": ID} that names it; the reply text can be had back from it.
+// A reply text ({"ok": ...} or {"err": ...}) written straight after the head of the script that
+// hands it to the page ahead of the short reply {"parked": ID} that names it. A small reply
+// drops the head, a large one gets the tail: neither is copied.
 class AnswerScript {
   public:
-    AnswerScript(const std::string& id, const std::string& reply_text);
-    const std::string& script() const { return m_script; }
+    explicit AnswerScript(std::string id);
+    const std::string& id() const { return m_id; }
+    // The reply text goes on the end of this.
+    std::string& text() { return m_text; }
+    std::size_t reply_size() const;
+    // The reply alone; the script is gone.
+    std::string take_reply();
+    // Completes the script.
+    void seal();
+    const std::string& script() const { return m_text; }
     std::string reply_text() const;
 
   private:
-    std::string m_script;
+    std::string m_id;
+    std::string m_text;
     std::size_t m_prefix = 0;
+    bool m_sealed = false;
 };
 
 }  // namespace shell

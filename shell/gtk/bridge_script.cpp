@@ -7,7 +7,7 @@ namespace shell::gtk {
 std::string bridge_script(const std::string& label) {
     // Replies are JSON texts {"ok": value} or {"err": text}; the promise rejects with the text
     // itself. Calls whose text is large go as a POST on the scheme, which is much faster for
-    // megabytes than the message channel. A large reply comes ahead by a script (deliver) and
+    // megabytes than the message channel. A large reply comes ahead by a script and
     // the short reply {"parked": id} names it; if that script could not run, the reply waits
     // on the scheme.
     static const char* body = R"JS(
@@ -19,7 +19,10 @@ std::string bridge_script(const std::string& label) {
   var nextId = 1;
   var delivered = new Map();
   function has(reply, key) { return reply && Object.prototype.hasOwnProperty.call(reply, key); }
-  function deliver(id, reply) { delivered.set(String(id), reply); }
+  // Large native-to-page texts come as one call with one JSON argument, [id, reply] or
+  // [event, payload]: the script engine reads that form with its fast JSON parser.
+  function deliverAnswer(entry) { delivered.set(String(entry[0]), entry[1]); }
+  function deliverEvent(entry) { dispatch(entry[0], entry[1]); }
   function claim(id) {
     id = String(id);
     if (delivered.has(id)) {
@@ -76,7 +79,8 @@ std::string bridge_script(const std::string& label) {
       .catch(function (e) { console.error('event ' + event, e); });
   }
   Object.defineProperty(window, '__VOSTREL_IPC__', {
-    value: Object.freeze({ label: LABEL, invoke: invoke, listen: listen, dispatch: dispatch, dispatchParked: dispatchParked, deliver: deliver }),
+    value: Object.freeze({ label: LABEL, invoke: invoke, listen: listen, dispatch: dispatch, dispatchParked: dispatchParked,
+      deliverAnswer: deliverAnswer, deliverEvent: deliverEvent }),
     writable: false, configurable: false
   });
 })();

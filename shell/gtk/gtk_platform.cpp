@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "shell/core/json_fast.hpp"
 #include "shell/core/log.hpp"
@@ -32,16 +33,20 @@ bool is_web_uri(const char* uri) {
 }
 
 // {"ok": value} or {"err": text}, written straight from the outcome: no copy of the value.
+void append_reply(std::string& out, const Outcome& outcome) {
+    if (auto* value = std::get_if<json>(&outcome)) {
+        out += "{\"ok\":";
+        json_fast::dump_to(out, *value);
+    } else {
+        out += "{\"err\":";
+        json_fast::dump_to(out, json(std::get<Rejection>(outcome).message));
+    }
+    out += '}';
+}
+
 std::string reply_text(const Outcome& outcome) {
     std::string text;
-    if (auto* value = std::get_if<json>(&outcome)) {
-        text = "{\"ok\":";
-        json_fast::dump_to(text, *value);
-    } else {
-        text = "{\"err\":";
-        json_fast::dump_to(text, json(std::get<Rejection>(outcome).message));
-    }
-    text += '}';
+    append_reply(text, outcome);
     return text;
 }
 
@@ -96,8 +101,7 @@ struct PendingReply {
 // script could not run, the page fetches the text from the park instead.
 struct LargeReply {
     std::unique_ptr<PendingReply> pending;
-    std::string id;
-    AnswerScript script;
+    AnswerScript answer;
 };
 
 void on_large_reply_delivered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -111,23 +115,22 @@ void on_large_reply_delivered(GObject* source, GAsyncResult* result, gpointer da
         log::warn(target, std::string("a large answer goes by the scheme: ") +
                               (error ? error->message : "the script did not run"));
         if (error) g_error_free(error);
-        large->pending->park->put(large->id, large->script.reply_text());
+        large->pending->park->put(large->answer.id(), large->answer.reply_text());
     }
     return_text(large->pending->reply, large->pending->context,
-                "{\"parked\":" + json(large->id).dump() + "}");
+                "{\"parked\":" + json(large->answer.id()).dump() + "}");
 }
 
 void answer_message(std::unique_ptr<PendingReply> pending, const Outcome& outcome) {
-    std::string text = reply_text(outcome);
-    if (text.size() <= large_payload_bytes) {
-        return_text(pending->reply, pending->context, std::move(text));
+    AnswerScript answer(pending->park->next_id());
+    append_reply(answer.text(), outcome);
+    if (answer.reply_size() <= large_payload_bytes) {
+        return_text(pending->reply, pending->context, answer.take_reply());
         return;
     }
-    const std::string id = pending->park->next_id();
-    auto* large = new LargeReply{std::move(pending), id, AnswerScript(id, text)};
-    text.clear();
-    text.shrink_to_fit();
-    const std::string& script = large->script.script();
+    answer.seal();
+    auto* large = new LargeReply{std::move(pending), std::move(answer)};
+    const std::string& script = large->answer.script();
     webkit_web_view_evaluate_javascript(large->pending->view, script.data(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, on_large_reply_delivered, large);
@@ -499,22 +502,35 @@ void finish_with(WebKitURISchemeRequest* request, int status, const char* mime, 
     g_bytes_unref(data);
 }
 
-// Reads straight into the text it returns, in growing pieces: a large body is copied once.
+// Reads in growing pieces and joins them once: the body's length is not known beforehand, and
+// a doubling buffer would copy a large body several times over.
 std::string read_body(WebKitURISchemeRequest* request) {
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    std::string out;
-    if (!body) return out;
-    std::size_t used = 0;
-    out.resize(1 << 20);
-    for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2);
-        gssize n =
-            g_input_stream_read(body, out.data() + used, out.size() - used, nullptr, nullptr);
-        if (n <= 0) break;
-        used += static_cast<std::size_t>(n);
+    if (!body) return {};
+    std::vector<std::string> pieces;
+    std::size_t total = 0;
+    for (bool more = true; more;) {
+        // Pieces grow, so a body just over the limit costs little and a huge one few reads.
+        const std::size_t piece = std::size_t{256 << 10} << std::min<std::size_t>(pieces.size(), 5);
+        std::string& current = pieces.emplace_back(piece, '\0');
+        std::size_t used = 0;
+        while (used < piece) {
+            gssize n =
+                g_input_stream_read(body, current.data() + used, piece - used, nullptr, nullptr);
+            if (n <= 0) {
+                more = false;
+                break;
+            }
+            used += static_cast<std::size_t>(n);
+        }
+        current.resize(used);
+        total += used;
     }
-    out.resize(used);
     g_object_unref(body);
+    if (pieces.size() == 1) return std::move(pieces.front());
+    std::string out;
+    out.reserve(total);
+    for (const auto& p : pieces) out += p;
     return out;
 }
 

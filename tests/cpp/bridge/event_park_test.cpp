@@ -8,22 +8,31 @@
 
 namespace {
 
-TEST(EventScripts, CarryTheTextUnchangedBehindTheirCall) {
+TEST(EventScripts, CarryTheTextUnchangedInOneJsonArgument) {
     const std::string payload = "{\"data_url\":\"data:image/png;base64,AAAA\",\"n\":[1,2.5]}";
     EXPECT_EQ(shell::make_event_script("vostrel://screenshot", payload),
-              "window.__VOSTREL_IPC__&&window.__VOSTREL_IPC__.dispatch(\"vostrel://screenshot\"," +
-                  payload + ");");
+              "window.__VOSTREL_IPC__.deliverEvent([\"vostrel://screenshot\"," + payload + "]);");
     // The event name is written as a JSON string, so no name can end the call early.
-    EXPECT_NE(
-        shell::make_event_script("a\");alert(1);(\"", "null").find("\"a\\\");alert(1);(\\\"\""),
-        std::string::npos);
+    EXPECT_NE(shell::make_event_script("a\"]);alert(1);([\"", "null")
+                  .find("[\"a\\\"]);alert(1);([\\\"\","),
+              std::string::npos);
+}
 
-    const std::string reply = "{\"ok\":\"" + std::string(200000, 'x') + "\"}";
-    const shell::AnswerScript answer("17", reply);
-    EXPECT_EQ(answer.script(),
-              "window.__VOSTREL_IPC__&&window.__VOSTREL_IPC__.deliver(\"17\"," + reply + ");");
-    EXPECT_EQ(answer.reply_text(), reply);
-    EXPECT_EQ(shell::AnswerScript("1", "{\"err\":\"\"}").reply_text(), "{\"err\":\"\"}");
+TEST(EventScripts, AnAnswerScriptKeepsItsReplyWhateverItsSize) {
+    const std::string large = "{\"ok\":\"" + std::string(200000, 'x') + "\"}";
+    shell::AnswerScript answer("17");
+    answer.text() += large;
+    EXPECT_EQ(answer.reply_size(), large.size());
+    answer.seal();
+    answer.seal();  // once only
+    EXPECT_EQ(answer.script(), "window.__VOSTREL_IPC__.deliverAnswer([\"17\"," + large + "]);");
+    EXPECT_EQ(answer.reply_size(), large.size());
+    EXPECT_EQ(answer.reply_text(), large);  // what the park gets if the script cannot run
+
+    shell::AnswerScript small("18");
+    small.text() += "{\"err\":\"no\"}";
+    EXPECT_EQ(small.take_reply(), "{\"err\":\"no\"}");
+    EXPECT_EQ(small.id(), "18");
 }
 
 TEST(EventPark, HandsEachTextOutOnceUnderIdsThatNeverRepeat) {

@@ -106,8 +106,7 @@ class CaptureTest : public ::testing::Test {
         for (const auto& script : quick->scripts) {
             auto open = script.find('(');
             auto close = script.rfind(')');
-            auto args =
-                nlohmann::json::parse("[" + script.substr(open + 1, close - open - 1) + "]");
+            auto args = nlohmann::json::parse(script.substr(open + 1, close - open - 1));
             EXPECT_EQ(args[0], "vostrel://screenshot");
             if (script.find("dispatchParked") == std::string::npos) {
                 out.push_back(data_url_of(args[1]));
