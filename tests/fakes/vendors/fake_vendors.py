@@ -96,7 +96,7 @@ def table_workbook():
 YOUDAO_DOCUMENT = {"regions": [
     {"lines": [{"boundingBox": "10,20,110,20,110,50,10,50", "text": "Hello from the fake vendor", "lang": "en"},
                {"boundingBox": "10,60,110,60,110,90,10,90", "text": "second line", "lang": "en"}]},
-    {"lines": [{"boundingBox": "10,120,210,120,210,150,10,150", "text": "你好，世界", "lang": "zh-CHS"}]},
+    {"lines": [{"boundingBox": "10,120,210,120,210,150,10,150", "text": "你好，世界", "lang": "zh"}]},
 ]}
 XUNFEI_TEXT_DOCUMENT = {"lines": [
     {"position": [10, 20, 110, 20, 110, 50, 10, 50], "text": "讯飞识别的文字"},
