@@ -45,6 +45,13 @@ done >"$CASE_DIR/windows.txt"
 cat "$CASE_DIR/windows.txt"
 [ "$(grep -c 'skip=no' "$CASE_DIR/windows.txt")" -eq 1 ] || fail "not exactly one window with a taskbar button"
 grep -q '^Vostrel 950x650 skip=no' "$CASE_DIR/windows.txt" || fail "main window is not the one with the taskbar button"
+# The quick window has no minimum: it can be made small.
+qid=$(for wid in $(client_windows "$CLIENT_PID" "^Vostrel$"); do
+    [[ "$(xprop -id "$wid" _NET_WM_STATE)" == *SKIP_TASKBAR* ]] && echo "$wid"
+done | head -1)
+xdotool windowsize "$qid" 320 240
+sleep 0.5
+[ "$(xdotool getwindowgeometry "$qid" | awk '/Geometry/ {print $2}')" = 320x240 ] || fail "quick window kept a minimum: $(xdotool getwindowgeometry "$qid")"
 sid=$(client_windows "$CLIENT_PID" "^Settings$")
 xdotool windowsize "$sid" 1200 900
 sleep 0.5
