@@ -9,14 +9,14 @@ namespace service {
 Api::Api(const Config& config, Store& store, Clock clock)
     : m_config(config), m_store(store), m_clock(std::move(clock)) {
     m_paths = {
-        {"/api/user/login", {&Api::user_login, false}},
-        {"/api/user/logout", {&Api::user_logout, false}},
-        {"/api/user/launch", {&Api::user_launch, false}},
-        {"/api/user/check", {&Api::user_check, false}},
-        {"/api/sign/text", {&Api::sign_text, true}},
-        {"/api/sign/table", {&Api::sign_table, true}},
-        {"/api/sign/latex", {&Api::sign_latex, true}},
-        {"/api/sign/batch/new", {&Api::sign_batch_new, true}},
+        {"/api/user/login", {&Api::user_login, Access::open}},
+        {"/api/user/logout", {&Api::user_logout, Access::open}},
+        {"/api/user/launch", {&Api::user_launch, Access::open}},
+        {"/api/user/check", {&Api::user_check, Access::open}},
+        {"/api/sign/text", {&Api::sign_text, Access::granting}},
+        {"/api/sign/table", {&Api::sign_table, Access::granting}},
+        {"/api/sign/latex", {&Api::sign_latex, Access::granting}},
+        {"/api/sign/batch/new", {&Api::sign_batch_new, Access::signed_in}},
     };
 }
 
@@ -42,11 +42,13 @@ Reply Api::handle(std::string_view method, std::string_view target, std::string_
 Reply Api::dispatch(const Path& path, std::string_view body) {
     const std::int64_t now = m_clock();
     prune_now_and_then(now);
-    auto checked = check_request(body, m_config.sign_secret, m_store, now);
+    auto checked = path.access == Access::granting
+                       ? check_fresh_body(body, m_config.sign_secret, now)
+                       : check_request(body, m_config.sign_secret, m_store, now);
     if (auto* reply = std::get_if<Reply>(&checked)) return std::move(*reply);
     const auto& admitted = std::get<CheckedRequest>(checked);
-    const Request request{admitted.members, admitted.session, now};
-    if (path.needs_session && !request.session) {
+    const Request request{admitted, admitted.members, admitted.session, now};
+    if (path.access == Access::signed_in && !request.session) {
         return refuse("请先登录", Json{{"reason", "login"}});
     }
     return (this->*path.handler)(request);

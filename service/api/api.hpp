@@ -30,16 +30,22 @@ class Api {
 
   private:
     struct Request {
+        const CheckedRequest& checked;
         const SignedMembers& members;
-        const std::optional<SessionRecord>& session;
+        const std::optional<SessionRecord>& session;  // empty on granting paths
         std::int64_t now;
         std::string text(const std::string& key) const;
         bool has(const std::string& key) const { return members.count(key) != 0; }
     };
     using Handler = Reply (Api::*)(const Request&);
+    enum class Access {
+        open,       // the nonce is admitted and the session looked up before the path runs
+        signed_in,  // the same, and refused before it runs when nobody is signed in
+        granting,   // the path checks its members, then spend_grant does all the bookkeeping
+    };
     struct Path {
         Handler handler;
-        bool needs_session;  // the sign paths: refused before they run when nobody is signed in
+        Access access;
     };
 
     Reply dispatch(const Path& path, std::string_view body);
@@ -53,10 +59,9 @@ class Api {
     Reply sign_latex(const Request& request);
     Reply sign_batch_new(const Request& request);
 
-    // The refusal to send when no grant may be given: past the quota, or (for spend_grant)
-    // inside a batch that is not this user's.
-    std::optional<Reply> take_grant(const std::string& username, std::int64_t now);
-    std::optional<Reply> spend_grant(const Request& request, const std::string& username);
+    // Admits the request and counts its grant; the refusal to send when it may have none
+    // (a replayed nonce, nobody signed in, a batch not this user's, the quota used up).
+    std::optional<Reply> spend_grant(const Request& request);
     Json user_json(const std::string& username);
     std::string new_session(const std::string& username, std::int64_t now);
     void prune_now_and_then(std::int64_t now);

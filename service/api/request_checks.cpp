@@ -27,7 +27,7 @@ std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
     if (!parsed.is_object()) return protocol_error(400, "请求格式错误");
     auto members = verify_signature(parsed, secret);
     if (!members) return signature_refused("签名错误");
-    CheckedRequest request{std::move(members.value()), 0, std::nullopt};
+    CheckedRequest request{std::move(members.value()), 0, std::nullopt, ""};
     const auto stamp = request.members.find("timestamp");
     const auto nonce = request.members.find("nonce");
     if (stamp == request.members.end() || nonce == request.members.end() || nonce->second.empty() ||
@@ -40,21 +40,36 @@ std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
     return request;
 }
 
-std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::string_view secret,
-                                                  Store& store, std::int64_t now) {
+std::int64_t CheckedRequest::nonce_expiry() const {
+    return timestamp + k_max_clock_skew + 1;
+}
+
+Reply replayed_refusal() {
+    return signature_refused("重复的请求");
+}
+
+std::variant<CheckedRequest, Reply> check_fresh_body(std::string_view body, std::string_view secret,
+                                                     std::int64_t now) {
     auto checked = check_signed_body(body, secret);
     if (std::holds_alternative<Reply>(checked)) return checked;
     auto& request = std::get<CheckedRequest>(checked);
     if (request.timestamp < now - k_max_clock_skew || request.timestamp > now + k_max_clock_skew) {
         return signature_refused("请求已过期，请检查系统时间");
     }
-    // The nonce must stay remembered for as long as its time stamp would still pass.
     const auto token = request.members.find("token");
-    const std::string token_hash =
-        token == request.members.end() || token->second.empty() ? "" : sha256_hex(token->second);
-    auto admission = store.admit(request.members.at("nonce"),
-                                 request.timestamp + k_max_clock_skew + 1, token_hash, now);
-    if (!admission.admitted) return signature_refused("重复的请求");
+    if (token != request.members.end() && !token->second.empty()) {
+        request.token_hash = sha256_hex(token->second);
+    }
+    return checked;
+}
+
+std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::string_view secret,
+                                                  Store& store, std::int64_t now) {
+    auto checked = check_fresh_body(body, secret, now);
+    if (std::holds_alternative<Reply>(checked)) return checked;
+    auto& request = std::get<CheckedRequest>(checked);
+    auto admission = store.admit(request.nonce(), request.nonce_expiry(), request.token_hash, now);
+    if (!admission.admitted) return replayed_refusal();
     request.session = std::move(admission.session);
     return checked;
 }

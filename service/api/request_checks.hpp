@@ -18,7 +18,17 @@ struct CheckedRequest {
     SignedMembers members;
     std::int64_t timestamp = 0;
     std::optional<SessionRecord> session;  // the live session its token names, if any
+    std::string token_hash;                // SHA-256 of its token, empty without one
+
+    const std::string& nonce() const { return members.at("nonce"); }
+    // The nonce must stay remembered for as long as its time stamp would still pass.
+    std::int64_t nonce_expiry() const;
 };
+
+// Signature and clock, without the store: what remains is admitting the nonce.
+std::variant<CheckedRequest, Reply> check_fresh_body(std::string_view body, std::string_view secret,
+                                                     std::int64_t now);
+Reply replayed_refusal();
 
 std::variant<CheckedRequest, Reply> check_request(std::string_view body, std::string_view secret,
                                                   Store& store, std::int64_t now);

@@ -36,25 +36,22 @@ Reply from_grant(shell::Result<Json> grant) {
 }
 }  // namespace
 
-std::optional<Reply> Api::take_grant(const std::string& username, std::int64_t now) {
-    if (m_store.take_grant(username, utc_date(now), m_config.daily_quota)) return std::nullopt;
-    return refuse("今日识别次数已用完", Json{{"reason", "limited"}});
-}
-
-std::optional<Reply> Api::spend_grant(const Request& request, const std::string& username) {
-    // A grant inside a batch run must name a batch of this user's.
-    if (const std::string batch_id = request.text("batchId"); !batch_id.empty()) {
-        const auto owner = m_store.batch_owner(batch_id);
-        if (!owner || *owner != username) return refuse("批次无效", Json{{"reason", "batch"}});
-    }
-    return take_grant(username, request.now);
+std::optional<Reply> Api::spend_grant(const Request& request) {
+    const auto& checked = request.checked;
+    const auto result = m_store.admit_grant(checked.nonce(), checked.nonce_expiry(),
+                                            checked.token_hash, request.now, utc_date(request.now),
+                                            m_config.daily_quota, request.text("batchId"));
+    if (!result.admitted) return replayed_refusal();
+    if (!result.signed_in) return refuse("请先登录", Json{{"reason", "login"}});
+    if (!result.batch_ok) return refuse("批次无效", Json{{"reason", "batch"}});
+    if (!result.granted) return refuse("今日识别次数已用完", Json{{"reason", "limited"}});
+    return std::nullopt;
 }
 
 Reply Api::sign_text(const Request& request) {
-    const std::string& username = request.session->username;
     const std::string fingerprint = request.text("base64");
     if (!is_youdao_fingerprint(fingerprint)) return bad_params();
-    if (auto refused = spend_grant(request, username)) return std::move(*refused);
+    if (auto refused = spend_grant(request)) return std::move(*refused);
     if (m_config.text_engine == "youdao") {
         return ok(
             youdao_grant(m_config.youdao, fingerprint, request.now, to_hex(random_bytes(16))));
@@ -63,19 +60,17 @@ Reply Api::sign_text(const Request& request) {
 }
 
 Reply Api::sign_table(const Request& request) {
-    const std::string& username = request.session->username;
     const std::string ymd = request.text("ymd");
     const std::string string_to_sign = request.text("strToSign");
     if (!check_tc3_string(ymd, string_to_sign, request.now, k_max_clock_skew)) return bad_params();
-    if (auto refused = take_grant(username, request.now)) return std::move(*refused);
+    if (auto refused = spend_grant(request)) return std::move(*refused);
     return ok(tencent_grant(m_config.tencent, ymd, string_to_sign));
 }
 
 Reply Api::sign_latex(const Request& request) {
-    const std::string& username = request.session->username;
     const std::string digest = request.text("digestBase64");
     if (!is_sha256_digest_header(digest)) return bad_params();
-    if (auto refused = spend_grant(request, username)) return std::move(*refused);
+    if (auto refused = spend_grant(request)) return std::move(*refused);
     return from_grant(xunfei_latex_grant(m_config.xunfei, digest, request.now));
 }
 

@@ -111,6 +111,53 @@ void Store::prune(std::int64_t now, std::int64_t attempt_window_seconds) {
     m_db.run("DELETE FROM sessions WHERE expires_at <= $1", {now});
 }
 
+Store::GrantAdmission Store::admit_grant(const std::string& nonce, std::int64_t expires_at,
+                                         const std::string& token_hash, std::int64_t now,
+                                         const std::string& day, std::int64_t limit,
+                                         const std::string& batch_id) {
+    GrantAdmission result;
+    if (m_db.backend() == "postgresql") {
+        // Data-modifying WITH clauses are PostgreSQL's; each step reads the one before, so the
+        // order of the checks is the same as on SQLite below.
+        const auto rows = m_db.run(
+            "WITH fresh AS (INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) "
+            "ON CONFLICT (nonce) DO NOTHING RETURNING nonce), "
+            "who AS (SELECT s.username FROM sessions s JOIN users u ON u.username = s.username "
+            "WHERE s.token_hash = $3 AND s.expires_at > $4 AND u.disabled = 0 "
+            "AND EXISTS (SELECT 1 FROM fresh)), "
+            "allowed AS (SELECT who.username FROM who WHERE $7 = '' OR EXISTS (SELECT 1 FROM "
+            "batches b WHERE b.batch_id = $7 AND b.username = who.username)), "
+            "spent AS (INSERT INTO grant_usage (username, day, used) "
+            "SELECT allowed.username, $5, 1 FROM allowed "
+            "ON CONFLICT (username, day) DO UPDATE SET used = grant_usage.used + 1 "
+            "WHERE $6 = 0 OR grant_usage.used < $6 RETURNING used) "
+            "SELECT (SELECT COUNT(*) FROM fresh), (SELECT COUNT(*) FROM who), "
+            "(SELECT COUNT(*) FROM allowed), (SELECT COUNT(*) FROM spent)",
+            {nonce, expires_at, token_hash, now, day, limit, batch_id});
+        const auto& row = rows.at(0);
+        result.admitted = to_int(row.at(0)) > 0;
+        result.signed_in = to_int(row.at(1)) > 0;
+        result.batch_ok = to_int(row.at(2)) > 0;
+        result.granted = to_int(row.at(3)) > 0;
+        return result;
+    }
+    m_db.transaction([&](Database& txn) {
+        Store inner(txn);
+        const auto admission = inner.admit(nonce, expires_at, token_hash, now);
+        result.admitted = admission.admitted;
+        result.signed_in = admission.session.has_value();
+        if (!result.signed_in) return;
+        const std::string& username = admission.session->username;
+        if (!batch_id.empty()) {
+            const auto owner = inner.batch_owner(batch_id);
+            if (!owner || *owner != username) return;
+        }
+        result.batch_ok = true;
+        result.granted = inner.take_grant(username, day, limit);
+    });
+    return result;
+}
+
 std::int64_t Store::used_on(const std::string& username, const std::string& day) {
     const auto rows =
         m_db.run("SELECT used FROM grant_usage WHERE username = $1 AND day = $2", {username, day});

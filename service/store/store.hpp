@@ -60,6 +60,21 @@ class Store {
                     const std::string& token_hash, std::int64_t now);
     void prune(std::int64_t now, std::int64_t attempt_window_seconds);
 
+    // The whole bookkeeping of one grant request: admit its nonce, find its session, check its
+    // batch (when `batch_id` is not empty) and count the grant against `limit` for `day`; each
+    // step only when the one before passed. One statement on PostgreSQL, one transaction on
+    // SQLite: this is the road almost every request of a busy service takes.
+    struct GrantAdmission {
+        bool admitted = false;   // the nonce was fresh
+        bool signed_in = false;  // the token names a live session of an enabled user
+        bool batch_ok = false;   // no batch named, or one of this user's
+        bool granted = false;    // counted within the limit
+    };
+    GrantAdmission admit_grant(const std::string& nonce, std::int64_t expires_at,
+                               const std::string& token_hash, std::int64_t now,
+                               const std::string& day, std::int64_t limit,
+                               const std::string& batch_id);
+
     // Grant usage of one user on one day.
     std::int64_t used_on(const std::string& username, const std::string& day);
     // Counts one grant unless that would pass `limit` (0: no limit). False when refused.

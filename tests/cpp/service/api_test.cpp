@@ -109,11 +109,36 @@ TEST_F(ApiTest, DisabledUsersLoseTheirSessions) {
 }
 
 TEST_F(ApiTest, SignPathsNeedASession) {
-    for (const char* path : {"sign/text", "sign/table", "sign/latex", "sign/batch/new"}) {
-        json reply = call(path, {{"base64", "abc"}});
-        EXPECT_EQ(reply["code"], 0) << path;
-        EXPECT_EQ(reply["data"]["reason"], "login") << path;
+    const std::string sts = "TC3-HMAC-SHA256\n" + std::to_string(now) + "\n" + utc_date(now) +
+                            "/ocr/tc3_request\n" + std::string(64, '0');
+    const std::pair<const char*, std::map<std::string, std::string>> cases[] = {
+        {"sign/text", {{"base64", "abc"}}},
+        {"sign/table", {{"ymd", utc_date(now)}, {"strToSign", sts}}},
+        {"sign/latex", {{"digestBase64", "SHA-256=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU="}}},
+        {"sign/batch/new", {{"batchId", "b1"}, {"batchCount", "1"}}},
+    };
+    for (const auto& [path, members] : cases) {
+        for (const std::string& stale : {std::string(), std::string("no-such-token")}) {
+            token = stale;
+            json reply = call(path, members);
+            EXPECT_EQ(reply["code"], 0) << path;
+            EXPECT_EQ(reply["data"]["reason"], "login") << path;
+        }
     }
+}
+
+// One request's bookkeeping either happens whole or not at all: a replay is refused before
+// anything is counted, and a refusal for the batch or the quota counts nothing.
+TEST_F(ApiTest, GrantBookkeepingCountsOnlyWhatItGrants) {
+    add_user("ann@example.com", "correct horse");
+    ASSERT_EQ(login("ann@example.com", "correct horse")["code"], 1);
+    const std::string body =
+        testing::signed_body({{"token", token}, {"base64", "abc"}}, now, "grant-once");
+    EXPECT_EQ(api.handle("POST", "/api/sign/text", body).code, 1);
+    EXPECT_EQ(api.handle("POST", "/api/sign/text", body).code, 2);
+    EXPECT_EQ(call("sign/text", {{"base64", "abc"}, {"batchId", "none"}})["data"]["reason"],
+              "batch");
+    EXPECT_EQ(memory.store.used_on("ann@example.com", utc_date(now)), 1);
 }
 
 TEST_F(ApiTest, GrantsCountAgainstTheDailyQuota) {
