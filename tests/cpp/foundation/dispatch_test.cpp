@@ -60,6 +60,15 @@ TEST_F(DispatchTest, UnknownNamesAreRejectedWithTheNameAsSent) {
         EXPECT_EQ(a.error, "command " + name + " not found");
     }
     EXPECT_EQ(vostrel::cmds::command_names().size(), 13u);
+    // Every name is known: with no arguments each is refused for its first key, not its name.
+    for (const auto& name : vostrel::cmds::command_names()) {
+        auto a = run(name, json::object());
+        EXPECT_FALSE(a.ok) << name;
+        EXPECT_EQ(a.error.rfind("invalid args `", 0), 0u) << a.error;
+        EXPECT_NE(a.error.find("for command `" + name + "`: command " + name + " missing"),
+                  std::string::npos)
+            << a.error;
+    }
 }
 
 TEST_F(DispatchTest, ArgumentErrorsNameKeyCommandAndDetail) {
