@@ -42,15 +42,26 @@ for i, spec in enumerate(sys.argv[1:]):  # the first monitor takes over the serv
 keep = []
 def paint(salt):
     # R = x mod 256, G = y + salt, B = x / 256 + 16 * (y / 256) + salt (all mod 256)
-    red, data = bytes(x & 255 for x in range(W)), bytearray(W * H * 4)
-    for y in range(H):
-        row = bytearray(W * 4)
-        row[2::4], row[1::4] = red, bytes([(y + salt) & 255]) * W
-        row[0::4] = bytes(((x >> 8) + (y >> 8) * 16 + salt) & 255 for x in range(W))
-        data[y * W * 4:(y + 1) * W * 4] = row
-    buf = bytes(data); keep.append(buf)
-    image = x11.XCreateImage(d, x11.XDefaultVisual(d, s), x11.XDefaultDepth(d, s), 2, 0, buf, W, H, 32, 0)
-    pixmap = x11.XCreatePixmap(d, root, W, H, x11.XDefaultDepth(d, s))
+    depth = x11.XDefaultDepth(d, s)
+    if depth == 16:  # 5-6-5 pixels, two bytes each
+        import array
+        px = array.array("H", bytes(2 * W * H))
+        for y in range(H):
+            for x in range(W):
+                r, g, b = x & 255, (y + salt) & 255, ((x >> 8) + (y >> 8) * 16 + salt) & 255
+                px[y * W + x] = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+        buf = px.tobytes()
+    else:
+        red, data = bytes(x & 255 for x in range(W)), bytearray(W * H * 4)
+        for y in range(H):
+            row = bytearray(W * 4)
+            row[2::4], row[1::4] = red, bytes([(y + salt) & 255]) * W
+            row[0::4] = bytes(((x >> 8) + (y >> 8) * 16 + salt) & 255 for x in range(W))
+            data[y * W * 4:(y + 1) * W * 4] = row
+        buf = bytes(data)
+    keep.append(buf)
+    image = x11.XCreateImage(d, x11.XDefaultVisual(d, s), depth, 2, 0, buf, W, H, 32, 0)
+    pixmap = x11.XCreatePixmap(d, root, W, H, depth)
     x11.XPutImage(d, pixmap, x11.XDefaultGC(d, s), image, 0, 0, 0, 0, W, H)
     x11.XSetWindowBackgroundPixmap(d, root, pixmap); x11.XClearWindow(d, root); x11.XSync(d, 0)
 paint(0)
@@ -63,7 +74,7 @@ PY
 cat >"$CASE_DIR/check_png.py" <<'PY'
 # check_png.py FILE X Y W H SALT [DEAD_X,DEAD_Y,DEAD_W,DEAD_H ...]: FILE holds one line, the
 # Base64 of an 8-bit RGB PNG of W x H that must equal desk.py's picture (SALT) from (X, Y),
-# black inside the dead rectangles (where no monitor is).
+# black inside the dead rectangles (where no monitor is). DEPTH=16: as a 5-6-5 screen shows it.
 import base64, struct, sys, zlib
 def decode_png(data):
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
@@ -91,6 +102,7 @@ text = open(sys.argv[1], "rb").read()
 assert text.count(b"\n") == 1 and text.endswith(b"\n"), "expected exactly one line"
 x0, y0, W, H, salt = map(int, sys.argv[2:7])
 dead = [tuple(map(int, r.split(","))) for r in sys.argv[7:]]
+import os; depth16 = os.environ.get("DEPTH") == "16"
 w, h, rows = decode_png(base64.b64decode(text[:-1], validate=True))
 assert (w, h) == (W, H), "size %dx%d, expected %dx%d" % (w, h, W, H)
 bad = 0
@@ -99,6 +111,7 @@ for y in range(h):
         X, Y = x0 + x, y0 + y
         if any(dx <= X < dx + dw and dy <= Y < dy + dh for dx, dy, dw, dh in dead): want = (0, 0, 0)
         else: want = (X & 255, (Y + salt) & 255, ((X >> 8) + (Y >> 8) * 16 + salt) & 255)
+        if depth16: want = tuple((v >> (8 - n)) * 255 // ((1 << n) - 1) for v, n in zip(want, (5, 6, 5)))
         got = tuple(rows[y][3 * x:3 * x + 3])
         if got != want:
             bad += 1
@@ -136,7 +149,8 @@ desk_paint() {
 
 # start_capture MODE: runs the program and waits until it holds pointer and keyboard.
 start_capture() {
-    "$SC" -mode "$1" >"$CASE_DIR/sc.out" 2>"$CASE_DIR/sc.err" &
+    # 9>&-: only the test may hold the desk's input open, or the desk never ends.
+    "$SC" -mode "$1" >"$CASE_DIR/sc.out" 2>"$CASE_DIR/sc.err" 9>&- &
     SC_PID=$!
     wait_for "xdotool search --name '^screencapture\$' >/dev/null 2>&1" 10 ||
         fail "screencapture -mode $1 showed no window ($(cat "$CASE_DIR/sc.err"))"
@@ -203,6 +217,20 @@ desk_paint 3
 drag 700 200 1000 450
 end_capture
 python3 "$CASE_DIR/check_png.py" "$CASE_DIR/sc.out" 700 200 300 250 3 || fail "dynamic region"
+
+# --- a 16-bit screen: pixel layouts other than 32-bit BGRX --------------------------------
+kill "$OWN_XVFB"; wait "$OWN_XVFB" 2>/dev/null
+Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp >"$CASE_DIR/xvfb16.log" 2>&1 9>&- &
+OWN_XVFB=$!
+wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb :$n (16 bit) did not start"
+start_desk
+for mode in general dynamic; do
+    echo "$mode on a 16-bit screen"
+    start_capture $mode
+    drag 40 30 300 250
+    end_capture
+    DEPTH=16 python3 "$CASE_DIR/check_png.py" "$CASE_DIR/sc.out" 40 30 260 220 0 || fail "$mode at 16 bits"
+done
 
 # --- under the runner's window manager -----------------------------------------------------
 export DISPLAY=$RUNNER_DISPLAY
