@@ -11,8 +11,14 @@ constexpr int gap = 4;
 
 SizeLabel::SizeLabel(Connection& c) : m_connection(c) {
     Display* d = c.display();
-    // "fixed" is built into every X server, so the tag shows even without font packages.
-    m_font = XLoadQueryFont(d, "fixed");
+    // On a high-resolution monitor the 13-pixel "fixed" is hard to read: a larger face of the
+    // same family first, where the server has one. "fixed" itself is built into every X
+    // server, so the tag shows even without font packages.
+    int tallest = 0;
+    for (const Rect& m : c.monitors()) tallest = std::max(tallest, m.height);
+    if (tallest >= 1800)
+        m_font = XLoadQueryFont(d, "-misc-fixed-bold-r-normal--18-*-*-*-*-*-iso8859-1");
+    if (!m_font) m_font = XLoadQueryFont(d, "fixed");
     m_ink = WhitePixel(d, c.screen());
     m_paper = BlackPixel(d, c.screen());
     m_gc = XCreateGC(d, c.root(), 0, nullptr);
