@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "shell/core/settings_store.hpp"
+#include "shell/core/window_state.hpp"
 #include "src/states/states.hpp"
 #include "src/utils/app/app_setup.hpp"
 #include "src/utils/window/windows.hpp"
+#include "tests/cpp/foundation/temp_folder.hpp"
 #include "tests/cpp/support/fake_platform.hpp"
 
 namespace {
@@ -80,6 +82,29 @@ TEST_F(SetupTest, ClosingPermanentWindowsHidesThem) {
         EXPECT_EQ(prevent, label != "login") << label;
     }
     EXPECT_FALSE(f.platform->windows_.fake("main")->visible);
+}
+
+// Only the loop's own end saves the settings and the window state; a close request does not.
+TEST_F(SetupTest, LoopExitSavesSettingsAndWindowState) {
+    testing_support::TempFolder dir;
+    auto store =
+        std::make_shared<shell::SettingsStore>("settings.json", dir.path() / "settings.json");
+    store->add_default("locale", "auto");
+    f.app->manage(store);
+    f.app->manage(std::make_shared<shell::WindowState>(dir.path() / ".window-state",
+                                                       std::set<std::string>{"settings"}));
+    setup("{}");
+    f.platform->windows_.geometries["main"] = {5, 6, 1000, 700, false};
+    store->set("locale", "en");
+    bool prevent = false;
+    vostrel::on_run_event(*f.app, {shell::RunEvent::Kind::CloseRequested, "main", &prevent});
+    bool keep_running = false;
+    vostrel::on_run_event(*f.app, {shell::RunEvent::Kind::ExitRequested, "", &keep_running});
+    EXPECT_FALSE(keep_running);  // an exit request is not refused
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json"));
+    vostrel::on_run_event(*f.app, {shell::RunEvent::Kind::Exit, "", nullptr});
+    EXPECT_EQ(json::parse(dir.read("settings.json"))["locale"], "en");
+    EXPECT_EQ(json::parse(dir.read(".window-state"))["main"]["width"], 1000);
 }
 
 TEST_F(SetupTest, ToggleHidesThenShows) {
