@@ -420,6 +420,21 @@ def cases(h, two):
         conn.close()
         h.stop("tls")
 
+    def load_burst():
+        # Many connections at once on one replayed body: every answer must still be an envelope
+        # (HTTP 200, code 2), and the service must answer normally afterwards.
+        script = os.path.join(h.args.work, "burst.lua")
+        body = json.dumps(vc.sign_body({"token": ""}, SECRET))
+        with open(script, "w") as f:
+            f.write('wrk.method = "POST"\nwrk.headers["Content-Type"] = "application/json"\n'
+                    f"wrk.body = {json.dumps(body)}\n")
+        run = subprocess.run(["wrk", "-t4", "-c64", "-d2s", "-s", script,
+                              f"http://127.0.0.1:{h.instances['a']['port']}/api/user/check"],
+                             capture_output=True, text=True, timeout=30)
+        expect(run.returncode == 0, run.stderr)
+        expect("Non-2xx" not in run.stdout and "Socket errors" not in run.stdout, run.stdout)
+        expect(h.client().post("user/check")["code"] == 1, "no normal answer after the burst")
+
     suite = Suite(h)
     suite.run("user command adds users and refuses bad ones", add_users)
     suite.run("login, check, launch, logout", login_and_session)
@@ -436,6 +451,8 @@ def cases(h, two):
     suite.run("a disabled user loses the session", disable_while_serving)
     if two:
         suite.run("two instances share sessions, nonces and quota", shared_database)
+    if shutil.which("wrk"):
+        suite.run("a burst of 64 connections gets envelopes only", load_burst)
     suite.run("a restart loses no session", restart_keeps_sessions)
     suite.run("the log has request lines and no secrets", logs_hold_no_secrets)
     if not two and shutil.which("openssl"):
