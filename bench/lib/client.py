@@ -6,6 +6,14 @@ import tempfile
 import time
 
 
+def ensure_session_bus():
+    """Re-runs the benchmark inside a D-Bus session when there is none, as on a desktop:
+    without one, GLib starts a bus of its own at the client's start and the figures lie."""
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") and shutil.which("dbus-run-session"):
+        import sys
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
+
+
 class Desktop:
     """An Xvfb display with openbox, torn down on exit."""
 
