@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "shell/core/json_fast.hpp"
-
 namespace shell {
 
 App::App(std::unique_ptr<Platform> platform, std::size_t worker_threads)
@@ -103,8 +101,7 @@ void App::emit_all(const std::string& event, const nlohmann::json& payload) {
 void App::deliver_to_pages(const std::string* label, const std::string& event,
                            const nlohmann::json& payload) {
     // One script for every window: the payload is written once and no window copies it.
-    auto script =
-        std::make_shared<const std::string>(make_event_script(event, json_fast::dump(payload)));
+    auto script = std::make_shared<const std::string>(make_event_script(event, payload));
     std::optional<std::string> target;
     if (label) target = *label;
     dispatcher().post([this, target, script = std::move(script)] {

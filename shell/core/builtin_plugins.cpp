@@ -15,7 +15,7 @@ void install_event_plugin(App& app) {
             return;
         }
         const std::string event = call.args["event"].get<std::string>();
-        json payload = call.args.contains("payload") ? call.args["payload"] : json();
+        json payload = call.args.contains("payload") ? std::move(call.args["payload"]) : json();
         call.responder.resolve(nullptr);
         app.emit_all(event, payload);
     });

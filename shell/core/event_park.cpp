@@ -2,10 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/core/json_fast.hpp"
+
 namespace shell {
 namespace {
 
 constexpr std::string_view tail = "]);";
+
+std::string event_script_head(const std::string& event) {
+    return "window.__VOSTREL_IPC__.deliverEvent([" + nlohmann::json(event).dump() + ",";
+}
 
 }  // namespace
 
@@ -39,14 +45,10 @@ std::size_t EventPark::size() const {
     return m_payloads.size();
 }
 
-std::string make_event_script(const std::string& event, const std::string& payload_json) {
+std::string make_event_script(const std::string& event, const nlohmann::json& payload) {
     // JSON texts are JavaScript expressions, so the payload goes in as it is.
-    const std::string head =
-        "window.__VOSTREL_IPC__.deliverEvent([" + nlohmann::json(event).dump() + ",";
-    std::string script;
-    script.reserve(head.size() + payload_json.size() + tail.size());
-    script += head;
-    script += payload_json;
+    std::string script = event_script_head(event);
+    json_fast::dump_to(script, payload);
     script += tail;
     return script;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,7 @@ class EventPark {
 // The script that hands an event to the page's shell code. Like the answer script it is a
 // single call with one JSON argument, a form WebKit's script engine reads with its JSON parser
 // instead of its full one: several times faster for megabytes.
-std::string make_event_script(const std::string& event, const std::string& payload_json);
+std::string make_event_script(const std::string& event, const nlohmann::json& payload);
 
 // A reply text ({"ok": ...} or {"err": ...}) written straight after the head of the script that
 // hands it to the page ahead of the short reply {"parked": ID} that names it. A small reply

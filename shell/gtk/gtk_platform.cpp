@@ -502,37 +502,35 @@ void finish_with(WebKitURISchemeRequest* request, int status, const char* mime, 
     g_bytes_unref(data);
 }
 
-// Reads in growing pieces and joins them once: the body's length is not known beforehand, and
-// a doubling buffer would copy a large body several times over.
-std::string read_body(WebKitURISchemeRequest* request) {
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    if (!body) return {};
-    std::vector<std::string> pieces;
-    std::size_t total = 0;
-    for (bool more = true; more;) {
-        // Pieces grow, so a body just over the limit costs little and a huge one few reads.
-        const std::size_t piece = std::size_t{256 << 10} << std::min<std::size_t>(pieces.size(), 5);
-        std::string& current = pieces.emplace_back(piece, '\0');
-        std::size_t used = 0;
-        while (used < piece) {
-            gssize n =
-                g_input_stream_read(body, current.data() + used, piece - used, nullptr, nullptr);
-            if (n <= 0) {
-                more = false;
-                break;
+// A request body in one buffer that grows by realloc, which moves large blocks without copying
+// them; the body's length is not known beforehand.
+class Body {
+  public:
+    explicit Body(WebKitURISchemeRequest* request) {
+        GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+        if (!body) return;
+        std::size_t capacity = 0;
+        for (;;) {
+            if (m_size == capacity) {
+                capacity = capacity ? capacity * 2 : std::size_t{256} << 10;
+                m_data = static_cast<char*>(g_realloc(m_data, capacity));
             }
-            used += static_cast<std::size_t>(n);
+            gssize n =
+                g_input_stream_read(body, m_data + m_size, capacity - m_size, nullptr, nullptr);
+            if (n <= 0) break;
+            m_size += static_cast<std::size_t>(n);
         }
-        current.resize(used);
-        total += used;
+        g_object_unref(body);
     }
-    g_object_unref(body);
-    if (pieces.size() == 1) return std::move(pieces.front());
-    std::string out;
-    out.reserve(total);
-    for (const auto& p : pieces) out += p;
-    return out;
-}
+    ~Body() { g_free(m_data); }
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+    std::string_view text() const { return {m_data ? m_data : "", m_size}; }
+
+  private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -560,7 +558,7 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
             return;
         }
         char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
-        auto args = json_fast::parse(read_body(request));
+        auto args = json_fast::parse(Body(request).text());
         std::string label;
         for (Window* w : m_windows.all()) {
             if (static_cast<WebWindow*>(w)->view() == view) label = w->label();

@@ -8,14 +8,14 @@
 
 namespace {
 
-TEST(EventScripts, CarryTheTextUnchangedInOneJsonArgument) {
-    const std::string payload = "{\"data_url\":\"data:image/png;base64,AAAA\",\"n\":[1,2.5]}";
+TEST(EventScripts, CarryThePayloadInOneJsonArgument) {
+    const nlohmann::json payload = {{"data_url", "data:image/png;base64,AAAA"}, {"n", {1, 2.5}}};
     EXPECT_EQ(shell::make_event_script("vostrel://screenshot", payload),
-              "window.__VOSTREL_IPC__.deliverEvent([\"vostrel://screenshot\"," + payload + "]);");
+              "window.__VOSTREL_IPC__.deliverEvent([\"vostrel://screenshot\","
+              "{\"data_url\":\"data:image/png;base64,AAAA\",\"n\":[1,2.5]}]);");
     // The event name is written as a JSON string, so no name can end the call early.
-    EXPECT_NE(shell::make_event_script("a\"]);alert(1);([\"", "null")
-                  .find("[\"a\\\"]);alert(1);([\\\"\","),
-              std::string::npos);
+    EXPECT_EQ(shell::make_event_script("a\"]);alert(1);([\"", nullptr),
+              "window.__VOSTREL_IPC__.deliverEvent([\"a\\\"]);alert(1);([\\\"\",null]);");
 }
 
 TEST(EventScripts, AnAnswerScriptKeepsItsReplyWhateverItsSize) {
