@@ -13,6 +13,7 @@
 #include "api/api.hpp"
 #include "core/crypto.hpp"
 #include "http/server.hpp"
+#include "store/housekeeping.hpp"
 #include "store/migrations.hpp"
 #include "users/user_command.hpp"
 
@@ -60,6 +61,7 @@ int serve(const service::Config& config) {
     service::migrate(*db);
     service::Store store(*db);
     service::Api api(tuned, store);
+    service::Housekeeping housekeeping(store, service::system_seconds, service::k_login_window);
     service::HttpServer server(tuned, api);
     server.run();
     return 0;

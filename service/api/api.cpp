@@ -41,7 +41,6 @@ Reply Api::handle(std::string_view method, std::string_view target, std::string_
 
 Reply Api::dispatch(const Path& path, std::string_view body) {
     const std::int64_t now = m_clock();
-    prune_now_and_then(now);
     auto checked = path.access == Access::granting
                        ? check_fresh_body(body, m_config.sign_secret, now)
                        : check_request(body, m_config.sign_secret, m_store, now);
@@ -52,13 +51,6 @@ Reply Api::dispatch(const Path& path, std::string_view body) {
         return refuse("请先登录", Json{{"reason", "login"}});
     }
     return (this->*path.handler)(request);
-}
-
-void Api::prune_now_and_then(std::int64_t now) {
-    std::int64_t last = m_last_prune.load();
-    // Often enough that each clean-up stays small: under load nonces arrive by the thousand.
-    if (now - last < 5 || !m_last_prune.compare_exchange_strong(last, now)) return;
-    m_store.prune(now, k_login_window);
 }
 
 Json Api::user_json(const std::string& username) {

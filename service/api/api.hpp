@@ -1,7 +1,6 @@
 #pragma once
 // The eight paths under "/api/": the request checks, then the path's own work. Knows nothing
 // of sockets, so tests drive it directly.
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,13 +63,11 @@ class Api {
     std::optional<Reply> spend_grant(const Request& request);
     Json user_json(const std::string& username);
     std::string new_session(const std::string& username, std::int64_t now);
-    void prune_now_and_then(std::int64_t now);
 
     const Config& m_config;
     Store& m_store;
     Clock m_clock;
     std::map<std::string, Path, std::less<>> m_paths;
-    std::atomic<std::int64_t> m_last_prune{0};
 };
 
 }  // namespace service

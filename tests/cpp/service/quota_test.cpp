@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/quota.hpp"
+#include "store/housekeeping.hpp"
 #include "test_support.hpp"
 
 namespace service {
@@ -66,6 +67,18 @@ TEST(Store, AdmissionFindsOnlyLiveSessionsOfEnabledUsers) {
     ASSERT_TRUE(store.disable_user("ann"));
     store.create_session("t3", "ann", 1, 100);
     EXPECT_FALSE(store.admit("e", 500, "t3", 50).session.has_value());
+}
+
+TEST(Store, HousekeepingPrunesOnItsOwnThread) {
+    testing::MemoryStore memory;
+    Store& store = memory.store;
+    EXPECT_TRUE(store.admit("old", 100, "", 50).admitted);
+    {
+        Housekeeping housekeeping(
+            store, [] { return std::int64_t{1000}; }, 900, std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }  // stops and joins here
+    EXPECT_TRUE(store.admit("old", 2000, "", 1000).admitted);
 }
 
 }  // namespace
