@@ -136,7 +136,8 @@ shell::Result<Started> spawn(const std::filesystem::path& program,
                                     argv.data(), environ);
         return spawn_error == 0 ? child : -1;
     });
-    if (spawn_error != 0) return shell::make_error(path + ": " + shell::os_error_text(spawn_error));
+    // The system's text alone: the capture road logs it after "screenshot err: " as it is.
+    if (spawn_error != 0) return shell::make_error(shell::os_error_text(spawn_error));
 
     // The program has its ends; ours of its standard input closes now, so it reads
     // end-of-file at once.

@@ -197,18 +197,25 @@ TEST_F(CaptureTest, ATriggerWhileCapturingDoesNothing) {
     EXPECT_EQ(log_text(), "");
 }
 
-TEST_F(CaptureTest, AnErrorOutputLineReleasesTheGuardWhileTheProgramRuns) {
-    program(std::string("echo 'no grab' >&2\n") + wait_for_release + "echo img");
-    vostrel::start_capture(*app);
-    ASSERT_TRUE(wait_until([&] { return !capturing(); })) << "the guard stayed";
-    // The first program still runs; a new trigger starts a second one beside it.
-    vostrel::start_capture(*app);
-    EXPECT_TRUE(wait_until([&] { return starts() == 2; }));
-    release_waiting_programs();
-    wait_for_watchers();
-    EXPECT_EQ(screenshots(), (std::vector<std::string>(2, "data:image/png;base64,img")));
-    EXPECT_FALSE(capturing());
-    EXPECT_TRUE(dialogs->shown.empty());
+TEST_F(CaptureTest, AnErrorOutputLineOrAFailureReleasesTheGuardWhileTheProgramRuns) {
+    // An error-output line, and an output line that is not UTF-8 (a failure of the reader).
+    for (const char* first : {"echo 'no grab' >&2", "printf '\\377\\n'"}) {
+        SCOPED_TRACE(first);
+        std::filesystem::remove(folder.path() / "screencapture.starts");
+        std::filesystem::remove(folder.path() / "screencapture.go");
+        quick->scripts.clear();
+        program(std::string(first) + "\n" + wait_for_release + "echo img");
+        vostrel::start_capture(*app);
+        ASSERT_TRUE(wait_until([&] { return !capturing(); })) << "the guard stayed";
+        // The first program still runs; a new trigger starts a second one beside it.
+        vostrel::start_capture(*app);
+        EXPECT_TRUE(wait_until([&] { return starts() == 2; }));
+        release_waiting_programs();
+        wait_for_watchers();
+        EXPECT_EQ(screenshots(), (std::vector<std::string>(2, "data:image/png;base64,img")));
+        EXPECT_FALSE(capturing());
+        EXPECT_TRUE(dialogs->shown.empty());
+    }
     EXPECT_EQ(log_text().find("no grab"), std::string::npos) << "error output is not logged";
 }
 
@@ -218,10 +225,10 @@ TEST_F(CaptureTest, AMissingProgramIsLoggedAndTheNextTriggerTriesAgain) {
     vostrel::start_capture(*app);
     EXPECT_FALSE(capturing());
     std::string log = log_text();
-    const std::string line = "[app::utils::capture][ERROR] screenshot err: ";
+    const std::string line =
+        "[app::utils::capture][ERROR] screenshot err: No such file or directory (os error 2)\n";
     auto first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find("No such file or directory (os error 2)"), std::string::npos);
     EXPECT_NE(log.find(line, first + 1), std::string::npos) << "the second trigger tried again";
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_TRUE(quick->scripts.empty());

@@ -148,14 +148,12 @@ TEST(CompanionTest, StartFailuresCarryTheSystemText) {
     ProgramFolder folder;
     auto missing = spawn(folder.path() / "screencapture", {"-mode", "general"});
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("No such file or directory (os error 2)"), std::string::npos)
-        << missing.error();
-    EXPECT_NE(missing.error().find((folder.path() / "screencapture").string()), std::string::npos);
+    EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
 
     std::ofstream(folder.path() / "plain") << "not a program\n";
     auto not_executable = spawn(folder.path() / "plain", {});
     ASSERT_FALSE(not_executable);
-    EXPECT_NE(not_executable.error().find("(os error 13)"), std::string::npos);
+    EXPECT_EQ(not_executable.error(), "Permission denied (os error 13)");
 
     EXPECT_FALSE(spawn("relative/program", {}));
 }
