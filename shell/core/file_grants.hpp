@@ -28,9 +28,12 @@ class FileGrants {
 
     static std::string denied_text(const std::string& path);
 
-  private:
-    static std::string key(const std::filesystem::path& path);
+    // The form grants compare: absolute and lexically normal. Callers open this form, not the
+    // text they were given: the system resolves "link/.." through the link's target, so the
+    // given text may name another entry than the one the grant was checked on.
+    static std::string normal_path(const std::filesystem::path& path);
 
+  private:
     mutable std::mutex m_mutex;
     std::set<std::string> m_read;
     std::map<std::string, int> m_write;  // path → writes left

@@ -1,6 +1,7 @@
 // The file commands. They touch only files the user chose in a native dialog of this process:
 // a path from an open dialog may be read, a path from a save dialog written once. Pages cannot
-// name any other file, whatever they send.
+// name any other file, whatever they send: each command opens the path in the form its grant
+// was checked on.
 #include "shell/core/file_grants.hpp"
 #include "shell/core/files.hpp"
 #include "shell/core/utf8.hpp"
@@ -22,7 +23,7 @@ shell::Result<void> check_read(App& app, const std::string& file) {
 
 Answer run_read_file_string(App& app, const std::string& file) {
     if (auto granted = check_read(app, file); !granted) return shell::make_error(granted.error());
-    auto read = files::read_whole_file(file);
+    auto read = files::read_whole_file(shell::FileGrants::normal_path(file));
     if (read.failure == files::FileRead::Failure::Open)
         return shell::make_error("failed to open file");
     if (!read.ok() || !shell::is_valid_utf8(read.bytes))
@@ -32,7 +33,7 @@ Answer run_read_file_string(App& app, const std::string& file) {
 
 Answer run_read_file_dataurl(App& app, const std::string& file) {
     if (auto granted = check_read(app, file); !granted) return shell::make_error(granted.error());
-    auto read = files::read_whole_file(file);
+    auto read = files::read_whole_file(shell::FileGrants::normal_path(file));
     if (!read.ok()) return shell::make_error(shell::os_error_text(read.error_number));
     return nlohmann::json(files::to_data_url(std::move(read.bytes)));
 }
@@ -46,7 +47,8 @@ Answer run_save_file_b64(App& app, const std::string& file, const std::string& b
     auto bytes = files::base64_decode(b64);
     if (!bytes) return shell::make_error("failed decode base64");
     if (auto taken = grants->take_write(file); !taken) return shell::make_error(taken.error());
-    if (int error = files::write_whole_file(file, *bytes); error != 0)
+    if (int error = files::write_whole_file(shell::FileGrants::normal_path(file), *bytes);
+        error != 0)
         return shell::make_error(shell::os_error_text(error));
     return nlohmann::json(nullptr);
 }

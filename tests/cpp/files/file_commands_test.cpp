@@ -62,6 +62,27 @@ TEST_F(FileCommands, RefuseEveryPathTheUserDidNotChoose) {
     EXPECT_EQ(rejection(run_read_file_string(*bare.app, file)), denied);
 }
 
+// The grant names an entry by its normal form, so the commands must open that form too: the
+// system resolves "link/.." through the link's target, which may be another folder entirely.
+TEST_F(FileCommands, ALinkFollowedByDotDotCannotReachANeighbourOfTheGrantedName) {
+    std::filesystem::create_directories(folder.path() / "chosen");
+    std::filesystem::create_directories(folder.path() / "elsewhere/deep");
+    std::filesystem::create_directory_symlink(folder.path() / "elsewhere/deep",
+                                              folder.path() / "chosen/link");
+    const auto granted = folder.write("chosen/a.txt", "the chosen text");
+    folder.write("elsewhere/a.txt", "a secret beside the link's target");
+    choose(granted);
+    const auto sneaky = folder.file("chosen/link/../a.txt");
+    auto read = run_read_file_string(*app, sneaky);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), "the chosen text");
+
+    choose_target(folder.file("chosen/out.txt"));
+    EXPECT_TRUE(run_save_file_b64(*app, folder.file("chosen/link/../out.txt"), "QUJD").ok());
+    EXPECT_EQ(read_bytes(folder.file("chosen/out.txt")), "ABC");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere/out.txt"));
+}
+
 TEST_F(FileCommands, ReadFileStringAnswersValidUtf8Unchanged) {
     const auto text = reads(folder.write("bom.txt", "\xEF\xBB\xBFzh: \xE4\xB8\xAD\r\nend"));
     auto answer = run_read_file_string(*app, text);
