@@ -1,6 +1,7 @@
 # The companion screenshot program on its own, driven like a user would: the printed PNG must
 # be exactly the selected region of a known picture, across two monitors of different sizes,
-# frozen in "general" mode and live in "dynamic" mode; cancelling prints nothing.
+# frozen in "general" mode and live in "dynamic" mode; cancelling prints nothing; input held by
+# another program or a display that goes away ends it with a message and exit code 1.
 SC=$BUILD/screencapture
 [ -x "$SC" ] || fail "no companion program at $SC"
 
@@ -119,10 +120,11 @@ for y in range(h):
 assert bad == 0, "%d pixels differ" % bad
 PY
 
-OWN_XVFB= DESK_PID= SC_PID= RUNNER_DISPLAY=$DISPLAY
+OWN_XVFB= DESK_PID= SC_PID= HOLD_PID= RUNNER_DISPLAY=$DISPLAY
 cleanup_case() {
     exec 9>&- 2>/dev/null
     [ -n "$SC_PID" ] && kill "$SC_PID" 2>/dev/null
+    [ -n "$HOLD_PID" ] && kill "$HOLD_PID" 2>/dev/null
     [ -n "$DESK_PID" ] && kill "$DESK_PID" 2>/dev/null
     [ -n "$OWN_XVFB" ] && kill "$OWN_XVFB" 2>/dev/null
     wait 2>/dev/null
@@ -162,6 +164,17 @@ end_capture() {
     wait "$SC_PID"; rc=$?; SC_PID=
     [ $rc -eq 0 ] || fail "exit code $rc: $(cat "$CASE_DIR/sc.err")"
     [ -s "$CASE_DIR/sc.err" ] && fail "unexpected error output: $(cat "$CASE_DIR/sc.err")"
+    return 0
+}
+# end_failed_capture WHAT: the program must end with 1, a message on the error output and
+# nothing printed.
+end_failed_capture() {
+    local rc
+    wait_for '! kill -0 "$SC_PID" 2>/dev/null' 15 || fail "$1: screencapture did not end"
+    wait "$SC_PID"; rc=$?; SC_PID=
+    [ $rc -eq 1 ] || fail "$1: exit code $rc"
+    [ -s "$CASE_DIR/sc.err" ] || fail "$1: no message on the error output"
+    [ -s "$CASE_DIR/sc.out" ] && fail "$1: printed something"
     return 0
 }
 drag() {
@@ -231,6 +244,28 @@ for mode in general dynamic; do
     end_capture
     DEPTH=16 python3 "$CASE_DIR/check_png.py" "$CASE_DIR/sc.out" 40 30 260 220 0 || fail "$mode at 16 bits"
 done
+
+echo "the keyboard held by another program: a message on the error output, exit 1"
+python3 -c '
+import ctypes, time
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype, x.XOpenDisplay.argtypes = ctypes.c_void_p, [ctypes.c_void_p]
+x.XDefaultRootWindow.restype, x.XDefaultRootWindow.argtypes = ctypes.c_ulong, [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 3 + [ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+print("grab", x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0), flush=True)
+time.sleep(60)' >"$CASE_DIR/hold.out" 2>&1 9>&- &
+HOLD_PID=$!
+wait_for 'grep -q "^grab 0$" "$CASE_DIR/hold.out"' 10 || fail "no keyboard grab: $(cat "$CASE_DIR/hold.out")"
+"$SC" -mode general >"$CASE_DIR/sc.out" 2>"$CASE_DIR/sc.err" 9>&- &
+SC_PID=$!
+end_failed_capture "keyboard held elsewhere"
+kill "$HOLD_PID"; wait "$HOLD_PID" 2>/dev/null; HOLD_PID=
+
+echo "the display goes away during a capture: a message on the error output, exit 1"
+start_capture general
+kill "$OWN_XVFB"; wait "$OWN_XVFB" 2>/dev/null
+end_failed_capture "display gone"
 
 # --- under the runner's window manager -----------------------------------------------------
 export DISPLAY=$RUNNER_DISPLAY
