@@ -57,6 +57,31 @@ class Session {
         m_parser.emplace();
         apply_limits(*m_parser);
         beast::get_lowest_layer(self().stream()).expires_after(k_read_timeout);
+        http::async_read_header(
+            self().stream(), m_buffer, *m_parser,
+            [me = self().shared_from_this()](beast::error_code error, std::size_t) {
+                me->on_header(error);
+            });
+    }
+
+    // A client that asks before sending its body ("Expect: 100-continue") is told to go on;
+    // one whose announced body is over the limit has already been refused by the parser.
+    void on_header(beast::error_code error) {
+        if (error) return on_read(error);
+        if (!beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
+            return read_body();
+        }
+        auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                        m_parser->get().version());
+        http::async_write(
+            self().stream(), *go_on,
+            [me = self().shared_from_this(), go_on](beast::error_code error, std::size_t) {
+                if (error) return me->close();
+                me->read_body();
+            });
+    }
+
+    void read_body() {
         http::async_read(self().stream(), m_buffer, *m_parser,
                          [me = self().shared_from_this()](beast::error_code error, std::size_t) {
                              me->on_read(error);

@@ -350,6 +350,15 @@ def cases(h, two):
                 pass
             answer = s.recv(4096)
             expect(answer.startswith(b"HTTP/1.1 413"), answer[:80])
+        # A client that waits for "100 Continue" before its body is told to go on.
+        body = json.dumps(vc.sign_body({"token": ""}, SECRET)).encode()
+        with socket.create_connection(("127.0.0.1", h.instances["a"]["port"]), timeout=5) as s:
+            s.sendall(b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                      b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n")
+            expect(s.recv(4096).startswith(b"HTTP/1.1 100"), "no 100 Continue")
+            s.sendall(body)
+            answer = s.recv(65536)
+            expect(answer.startswith(b"HTTP/1.1 200") and b'"code":1' in answer, answer[:200])
         got, reply = c.raw("/api/user/check", None, method="GET")
         expect(got == 405 and reply["code"] == 0, ("GET", got, reply))
         typed = c.signed("user/check")
