@@ -158,6 +158,20 @@ TEST(CompanionTest, StartFailuresCarryTheSystemText) {
     EXPECT_FALSE(spawn("relative/program", {}));
 }
 
+TEST(CompanionTest, AProgramThatCannotBeWaitedForEndsTheStreamAfterItsLines) {
+    // With SIGCHLD ignored the system reaps the program by itself, and waiting for it fails.
+    ProgramFolder folder;
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
+    auto events = run_script(folder, "echo line");
+    ::sigaction(SIGCHLD, &old, nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "out:line",
+                          "fail:cannot wait for the companion: No child processes (os error 10)"}));
+}
+
 TEST(CompanionTest, AGrandchildHoldingThePipesDoesNotHoldTheEnd) {
     ProgramFolder folder;
     // The background sleep keeps the output pipe open after the program itself has ended.
