@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/url.hpp"
+
 namespace service {
 
 namespace {
@@ -138,6 +140,14 @@ shell::Result<Config> parse_checked(const json& root, const std::string& base_di
         secret.target = std::move(value.value());
     }
 
+    // A vendor address that cannot be used would only show as refused grants later.
+    for (const std::string* url : {&config.youdao.url, &config.xunfei.text_url,
+                                   &config.xunfei.latex_url, &config.tencent.url}) {
+        const auto parts = split_url(*url);
+        if (!parts || (parts.value().scheme != "https" && parts.value().scheme != "http")) {
+            return shell::make_error("vendor URL is not an http(s) address: " + *url);
+        }
+    }
     if (root.contains("tls")) {
         const json& tls = root.at("tls");
         config.tls = TlsFiles{resolve(base_dir, text_or(tls, "cert", "")),

@@ -2,7 +2,7 @@
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
-#include "grants/url.hpp"
+#include "core/url.hpp"
 #include "grants/xunfei_auth.hpp"
 
 namespace service {

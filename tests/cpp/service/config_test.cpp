@@ -69,6 +69,9 @@ TEST_F(ConfigTest, RefusesWhatCannotServeSafely) {
         {"missing key file", R"(, "vendors": {"youdao": {"app_secret_file": "keys/none.txt"}})"},
         {"tls without key", R"(, "tls": {"cert": "c.pem"})"},
         {"wrong type", R"(, "daily_quota": "many")"},
+        {"vendor URL without scheme",
+         R"(, "vendors": {"tencent": {"url": "ocr.tencentcloudapi.com"}})"},
+        {"vendor URL of another scheme", R"(, "vendors": {"youdao": {"url": "ftp://x/ocrapi"}})"},
     };
     for (const auto& c : cases) EXPECT_FALSE(parse(c.extra).ok()) << c.what;
     write("keys/short.txt", "too short\n");

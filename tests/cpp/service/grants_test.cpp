@@ -2,8 +2,8 @@
 
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
+#include "core/url.hpp"
 #include "grants/tencent.hpp"
-#include "grants/url.hpp"
 #include "grants/xunfei_auth.hpp"
 #include "grants/xunfei_latex.hpp"
 #include "grants/xunfei_text.hpp"

@@ -1,4 +1,4 @@
-#include "grants/url.hpp"
+#include "core/url.hpp"
 
 namespace service {
 
