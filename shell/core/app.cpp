@@ -33,10 +33,13 @@ void App::handle_call(CommandCall call) {
             call.responder.reject("plugin " + address->plugin + " not found");
             return;
         }
+        auto responder = call.responder;
         try {
             plugin(address->op, std::move(call));
         } catch (const std::exception& e) {
             report_error(std::string("plugin ") + address->plugin + "|" + address->op + ": " + e.what());
+            // The page hears why; if the plugin had already answered, its answer stands.
+            responder.reject(e.what());
         }
         return;
     }

@@ -36,7 +36,12 @@ TEST(AppCalls, RoutesByNameAndAnswersEveryCallOnce) {
         });
     });
 
+    f.app->register_plugin("broken", [](const std::string&, shell::CommandCall) {
+        throw std::runtime_error("plugin fell over");
+    });
     EXPECT_EQ(answer(call_plugin(*f.app, "plugin:echo|op", json::object())), "op");
+    EXPECT_EQ(rejection(call_plugin(*f.app, "plugin:broken|op", json::object())),
+              "plugin fell over");
     EXPECT_EQ(rejection(call_plugin(*f.app, "plugin:none|get", json::object())),
               "plugin none not found");
     EXPECT_EQ(rejection(call_plugin(*f.app, "throws", json::object())), "body failed: disk gone");
@@ -44,8 +49,9 @@ TEST(AppCalls, RoutesByNameAndAnswersEveryCallOnce) {
               "the call was dropped without an answer");
     // The workers are all still there: later calls are answered.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(answer(call_plugin(*f.app, "ok", json::object())), "ok");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "command throws failed: body failed: disk gone");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "plugin broken|op: plugin fell over");
+    EXPECT_EQ(errors[1], "command throws failed: body failed: disk gone");
 }
 
 TEST(Dispatcher, PostAndWaitRunsOnTheLoopOrTimesOut) {
