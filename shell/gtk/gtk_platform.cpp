@@ -155,11 +155,7 @@ class WebWindow final : public Window {
         gtk_window_set_title(m_window, title.c_str());
     }
     void set_always_on_top(bool on) override { gtk_window_set_keep_above(m_window, on); }
-    void evaluate_script(const std::string& script) override {
-        webkit_web_view_evaluate_javascript(m_view, script.data(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-    }
+    void evaluate_script(const std::string& script) override;
 
     GtkWindow* gtk_window() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
@@ -318,6 +314,32 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
 }
 
 WebWindow::~WebWindow() = default;
+
+void WebWindow::evaluate_script(const std::string& script) {
+    // Event scripts wait for what WebKit has due at its own I/O priority, such as the answer to
+    // the call that emitted the event: otherwise that answer waits while every window's page
+    // reads a large payload. One priority for all keeps the scripts in order.
+    struct Job {
+        WebKitWebView* view;
+        std::string script;
+    };
+    auto* job = new Job{WEBKIT_WEB_VIEW(g_object_ref(m_view)), script};
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE + 1,
+        [](gpointer data) -> gboolean {
+            auto* job = static_cast<Job*>(data);
+            webkit_web_view_evaluate_javascript(job->view, job->script.data(),
+                                                static_cast<gssize>(job->script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        job,
+        [](gpointer data) {
+            auto* job = static_cast<Job*>(data);
+            g_object_unref(job->view);
+            delete job;
+        });
+}
 
 gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer data) {
