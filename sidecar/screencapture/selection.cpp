@@ -28,6 +28,12 @@ void grab_with_patience(F&& grab, const char* what) {
 
 void take_input(Connection& c, ::Window window) {
     Display* d = c.display();
+    // A server short of memory refuses the overlay's pixmaps and then the window itself, and
+    // Xlib reports a grab on a window that does not exist as a success: without this check the
+    // program would wait for ever for input that never comes, and no capture could start again.
+    XWindowAttributes shown{};
+    if (!XGetWindowAttributes(d, window, &shown) || shown.map_state != IsViewable)
+        throw Failure("the display could not show the capture overlay");
     constexpr unsigned pointer_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     grab_with_patience(
         [&] {

@@ -1,7 +1,8 @@
 # The companion screenshot program on its own, driven like a user would: the printed PNG must
 # be exactly the selected region of a known picture, across two monitors of different sizes,
 # frozen in "general" mode and live in "dynamic" mode; cancelling prints nothing; input held by
-# another program or a display that goes away ends it with a message and exit code 1.
+# another program, a display that goes away or a server that cannot show the overlay ends it
+# with a message and exit code 1.
 SC=$BUILD/screencapture
 [ -x "$SC" ] || fail "no companion program at $SC"
 
@@ -266,6 +267,18 @@ echo "the display goes away during a capture: a message on the error output, exi
 start_capture general
 kill "$OWN_XVFB"; wait "$OWN_XVFB" 2>/dev/null
 end_failed_capture "display gone"
+
+echo "a server short of memory refuses the overlay: a message on the error output, exit 1"
+# 40 MB more than it holds now: a client is still served, a screen-sized pixmap (65 MB) is not.
+Xvfb ":$n" -screen 0 5600x2900x24 -nolisten tcp -extension MIT-SHM >"$CASE_DIR/xvfb-small.log" 2>&1 9>&- &
+OWN_XVFB=$!
+wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb :$n (5600x2900) did not start"
+prlimit --pid "$OWN_XVFB" --as=$((($(awk '/^VmSize/ {print $2}' "/proc/$OWN_XVFB/status") + 40000) * 1024)) ||
+    fail "cannot limit the server's memory"
+"$SC" -mode general >"$CASE_DIR/sc.out" 2>"$CASE_DIR/sc.err" 9>&- &
+SC_PID=$!
+end_failed_capture "no memory for the overlay"
+kill "$OWN_XVFB"; wait "$OWN_XVFB" 2>/dev/null
 
 # --- under the runner's window manager -----------------------------------------------------
 export DISPLAY=$RUNNER_DISPLAY
