@@ -204,6 +204,30 @@ drag 1500 500 1700 700
 end_capture
 python3 "$CASE_DIR/check_png.py" "$CASE_DIR/sc.out" 1500 500 200 200 0 $DEAD || fail "general region"
 
+echo "general: while dragging, the picture is dimmed outside the selection, framed, its size shown"
+start_capture general
+xdotool mousemove 300 300 mousedown 1 mousemove 400 350 mousemove 500 400
+sleep 0.3
+import -window root -depth 8 ppm:"$CASE_DIR/overlay.ppm" || fail "cannot read the overlay"
+xdotool mouseup 1
+end_capture
+python3 - "$CASE_DIR/overlay.ppm" <<'PY' || fail "overlay"
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+w = int(size.split()[0])
+at = lambda x, y: tuple(pixels[3 * (y * w + x):3 * (y * w + x) + 3])
+desk = lambda x, y: (x & 255, y & 255, ((x >> 8) + (y >> 8) * 16) & 255)
+for x, y in [(100, 100), (1550, 900), (299, 350), (300, 299), (500, 350)]:
+    assert at(x, y) in [tuple(v >> 1 for v in desk(x, y)), (30, 144, 255)], ("outside", x, y, at(x, y))
+for x, y in [(300, 300), (400, 350), (499, 399)]:
+    assert at(x, y) == desk(x, y), ("inside", x, y, at(x, y))
+assert at(299, 350) == at(500, 350) == (30, 144, 255), "no frame around the selection"
+# The size tag: white text on black, just above the selection.
+tag = [at(x, y) for x in range(300, 400) for y in range(260, 300)]
+assert tag.count((0, 0, 0)) > 200 and tag.count((255, 255, 255)) > 20, "no size tag"
+PY
+
 echo "general: the picture is the one at the start, dragged from bottom right to top left"
 start_capture general
 desk_paint 7
