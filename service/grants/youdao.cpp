@@ -23,7 +23,8 @@ bool is_youdao_fingerprint(std::string_view text) {
     if (text.size() <= 20) return true;
     if (text.size() > 40) return false;
     const std::string_view digits = text.substr(10, text.size() - 20);
-    if (digits.empty() || digits.front() == '0') return false;
+    // More digits than any image length has would overflow the conversion below.
+    if (digits.empty() || digits.size() > 18 || digits.front() == '0') return false;
     for (char c : digits) {
         if (c < '0' || c > '9') return false;
     }

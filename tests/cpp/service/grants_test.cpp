@@ -145,7 +145,8 @@ TEST(YoudaoGrant, FingerprintsFollowTheClientsRule) {
                                                "abcdefghij"),
                                    std::string("0123456789"
                                                "2x1"
-                                               "abcdefghij")}) {
+                                               "abcdefghij"),
+                                   "0123456789" + std::string(20, '9') + "abcdefghij"}) {
         EXPECT_FALSE(is_youdao_fingerprint(bad)) << bad;
     }
 }
