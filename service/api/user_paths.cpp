@@ -16,7 +16,8 @@ Reply Api::user_login(const Request& request) {
     const std::string attempt = to_hex(random_bytes(16));
     const std::int64_t attempts =
         m_store.record_attempt(attempt, username, request.now, k_login_window);
-    if (attempts > k_login_failures_allowed) {
+    // The count includes this attempt; what must not pass the limit is the failures before it.
+    if (attempts - 1 > k_login_failures_allowed) {
         m_store.forget_attempt(attempt);  // a refused attempt is not a failure of its own
         return refuse("登录失败次数过多，请15分钟后再试", Json{{"respCode", 400401}});
     }

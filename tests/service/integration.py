@@ -300,7 +300,7 @@ def cases(h, two):
 
     def login_limit():
         c = h.client()
-        for _ in range(5):
+        for _ in range(6):
             reply = c.login("limit@example.com", "wrong")
             expect(reply["code"] == 0 and "respCode" not in reply["data"], reply)
         reply = c.login("limit@example.com", PASSWORD)

@@ -87,12 +87,19 @@ TEST_F(ApiTest, SessionsExpire) {
 TEST_F(ApiTest, LoginLimitAfterFiveFailures) {
     add_user("ann@example.com", "correct horse");
     EXPECT_EQ(login("bob@example.com", "whatever")["code"], 0);  // unknown user: same answer
-    for (int i = 0; i < 5; ++i) {
-        json reply = login("ann@example.com", "wrong");
-        EXPECT_EQ(reply["code"], 0);
-        EXPECT_FALSE(reply["data"].contains("respCode")) << i;
-    }
-    // The sixth attempt is refused even with the right password, and says why.
+    const auto fail = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            json reply = login("ann@example.com", "wrong");
+            EXPECT_EQ(reply["code"], 0);
+            EXPECT_FALSE(reply["data"].contains("respCode")) << i;
+        }
+    };
+    // Five failures are not more than five: the right password still logs in, and clears them.
+    fail(5);
+    ASSERT_EQ(login("ann@example.com", "correct horse")["code"], 1);
+    token.clear();
+    // After a sixth failure even the right password is refused, and the answer says why.
+    fail(6);
     json reply = login("ann@example.com", "correct horse");
     EXPECT_EQ(reply["code"], 0);
     EXPECT_EQ(reply["data"]["respCode"], 400401);
