@@ -579,19 +579,25 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
             }
             return;
         }
-        char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
         auto args = json_fast::parse(Body(request).text());
+        if (!args) {
+            finish_with(
+                request, 200, "application/json",
+                reply_text(Rejection{"the call's arguments are not valid JSON: " + args.error()}),
+                nullptr);
+            return;
+        }
+        char* cmd = g_uri_unescape_string(path.substr(7).c_str(), nullptr);
         std::string label;
         for (Window* w : m_windows.all()) {
             if (static_cast<WebWindow*>(w)->view() == view) label = w->label();
         }
         g_object_ref(request);
-        handle_page_call(label, cmd ? cmd : "", args ? std::move(args).value() : json::object(),
-                         [request](Outcome outcome) {
-                             finish_with(request, 200, "application/json", reply_text(outcome),
-                                         nullptr);
-                             g_object_unref(request);
-                         });
+        handle_page_call(
+            label, cmd ? cmd : "", std::move(args).value(), [request](Outcome outcome) {
+                finish_with(request, 200, "application/json", reply_text(outcome), nullptr);
+                g_object_unref(request);
+            });
         g_free(cmd);
         return;
     }
