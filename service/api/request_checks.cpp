@@ -30,8 +30,11 @@ std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
     CheckedRequest request{std::move(members.value()), 0, std::nullopt, ""};
     const auto stamp = request.members.find("timestamp");
     const auto nonce = request.members.find("nonce");
+    // The signing text joins entries with "&" and escapes nothing, so a nonce holding "&" could
+    // swallow the entry after it ("nonce=N&os_arch=x" read as one nonce) and give a captured
+    // body a fresh nonce under the same signature. The client's nonces are Base64: no "&".
     if (stamp == request.members.end() || nonce == request.members.end() || nonce->second.empty() ||
-        nonce->second.size() > 128) {
+        nonce->second.size() > 128 || nonce->second.find('&') != std::string::npos) {
         return signature_refused("签名错误");
     }
     const auto seconds = parse_seconds(stamp->second);

@@ -211,6 +211,13 @@ TEST_F(ApiTest, RequestChecks) {
                        testing::signed_body({}, now + offset, "skew" + std::to_string(offset)));
         EXPECT_EQ(reply.code, code) << offset;
     }
+    // A replay cannot pass as new by moving an entry boundary: the same signing text read with
+    // the nonce swallowing the entry after it.
+    json captured = json::parse(testing::signed_body({{"os_arch", "x86_64"}}, now, "n1"));
+    EXPECT_EQ(api.handle("POST", "/api/user/check", captured.dump()).code, 1);
+    captured["nonce"] = "n1&os_arch=x86_64";
+    captured.erase("os_arch");
+    EXPECT_EQ(api.handle("POST", "/api/user/check", captured.dump()).code, 2);
     // A changed member, and a body signed with another secret.
     json changed = json::parse(testing::signed_body({{"username", "ann"}}, now, "c1"));
     changed["username"] = "bob";
