@@ -34,6 +34,9 @@ bool Store::set_password(const std::string& username, const std::string& passwor
                         "RETURNING username",
                         {username, password_hash})
                      .empty();
+        // A new password is how a stolen account is taken back: the sessions logged in with
+        // the old one must not outlive it.
+        txn.run("DELETE FROM sessions WHERE username = $1", {username});
     });
     return found;
 }

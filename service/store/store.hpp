@@ -32,6 +32,7 @@ class Store {
     // Users.
     bool add_user(const UserRecord& user, std::int64_t now);
     std::optional<UserRecord> find_user(const std::string& username);
+    // Also ends every session of the user.
     bool set_password(const std::string& username, const std::string& password_hash);
     // Disables the user and ends every session of theirs.
     bool disable_user(const std::string& username);

@@ -64,6 +64,9 @@ TEST(Store, AdmissionFindsOnlyLiveSessionsOfEnabledUsers) {
     EXPECT_FALSE(store.admit("b", 500, "t1", 100).session.has_value());  // expired
     EXPECT_FALSE(store.admit("c", 500, "t2", 50).session.has_value());   // unknown token
     EXPECT_FALSE(store.admit("d", 500, "", 50).session.has_value());
+    store.create_session("t4", "ann", 1, 100);
+    ASSERT_TRUE(store.set_password("ann", "h2"));  // a new password ends the old sessions
+    EXPECT_FALSE(store.admit("f", 500, "t4", 50).session.has_value());
     ASSERT_TRUE(store.disable_user("ann"));
     store.create_session("t3", "ann", 1, 100);
     EXPECT_FALSE(store.admit("e", 500, "t3", 50).session.has_value());
