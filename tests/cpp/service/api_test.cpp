@@ -245,6 +245,8 @@ TEST_F(ApiTest, BadInputIsRefusedPlainly) {
         {"outside the base", "POST", "/user/check", "{}", 404, 0},
         {"wrong method", "GET", "/api/user/check", "", 405, 0},
         {"deep nesting", "POST", "/api/user/check", std::string(100000, '['), 400, 0},
+        {"deep but well formed", "POST", "/api/user/check",
+         "{\"a\":" + std::string(400000, '[') + std::string(400000, ']') + "}", 200, 2},
         {"bad UTF-8", "POST", "/api/user/check", "{\"a\":\"\xff\"}", 400, 0},
     };
     for (const auto& c : cases) {
