@@ -37,7 +37,8 @@ void App::handle_call(CommandCall call) {
         try {
             plugin(address->op, std::move(call));
         } catch (const std::exception& e) {
-            report_error(std::string("plugin ") + address->plugin + "|" + address->op + ": " + e.what());
+            report_error(std::string("plugin ") + address->plugin + "|" + address->op + ": " +
+                         e.what());
             // The page hears why; if the plugin had already answered, its answer stands.
             responder.reject(e.what());
         }
@@ -80,7 +81,8 @@ void App::listen(const std::string& event, EventListener listener) {
     m_listeners[event].push_back(std::move(listener));
 }
 
-void App::emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload) {
+void App::emit_to(const std::string& label, const std::string& event,
+                  const nlohmann::json& payload) {
     deliver_to_pages(&label, event, payload);
 }
 
@@ -115,7 +117,9 @@ void App::deliver_to_pages(const std::string* label, const std::string& event,
     });
 }
 
-void App::set_run_event_handler(RunEventHandler handler) { m_run_event_handler = std::move(handler); }
+void App::set_run_event_handler(RunEventHandler handler) {
+    m_run_event_handler = std::move(handler);
+}
 
 void App::deliver_run_event(const RunEvent& event) {
     if (m_run_event_handler) m_run_event_handler(event);

@@ -32,7 +32,7 @@ struct RunEvent {
 
 // What the GTK backend (or a test fake) supplies.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual Dispatcher& dispatcher() = 0;
     virtual Windows& windows() = 0;
@@ -46,7 +46,7 @@ using EventListener = std::function<void(const nlohmann::json& payload)>;
 using RunEventHandler = std::function<void(const RunEvent&)>;
 
 class App {
-public:
+  public:
     App(std::unique_ptr<Platform> platform, std::size_t worker_threads);
     ~App();
     App(const App&) = delete;
@@ -102,7 +102,7 @@ public:
     void report_error(const std::string& text);
     int run(std::function<void()> on_ready) { return m_platform->run(std::move(on_ready)); }
 
-private:
+  private:
     void deliver_to_pages(const std::string* label, const std::string& event,
                           const nlohmann::json& payload);
 

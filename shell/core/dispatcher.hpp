@@ -11,7 +11,7 @@
 namespace shell {
 
 class Dispatcher {
-public:
+  public:
     virtual ~Dispatcher() = default;
 
     // Runs `task` on the main loop; returns at once.

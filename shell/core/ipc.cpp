@@ -30,9 +30,13 @@ void Responder::answer(Outcome outcome) const {
     if (sink) sink(std::move(outcome));
 }
 
-void Responder::resolve(json value) const { answer(Outcome{std::in_place_index<0>, std::move(value)}); }
+void Responder::resolve(json value) const {
+    answer(Outcome{std::in_place_index<0>, std::move(value)});
+}
 
-void Responder::reject(std::string message) const { answer(Rejection{std::move(message)}); }
+void Responder::reject(std::string message) const {
+    answer(Rejection{std::move(message)});
+}
 
 bool Responder::answered() const {
     if (!m_state) return true;

@@ -21,7 +21,7 @@ using Outcome = std::variant<json, Rejection>;
 // ones are dropped. A call whose every copy is dropped unanswered is rejected, so no promise
 // in a page is ever left pending.
 class Responder {
-public:
+  public:
     using Sink = std::function<void(Outcome)>;
 
     Responder() = default;
@@ -32,15 +32,15 @@ public:
     void answer(Outcome outcome) const;
     bool answered() const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> m_state;
 };
 
 struct CommandCall {
     std::string cmd;
-    json args;            // as the page sent it; as a rule an object of named arguments
-    std::string window;   // label of the calling window
+    json args;           // as the page sent it; as a rule an object of named arguments
+    std::string window;  // label of the calling window
     Responder responder;
 };
 

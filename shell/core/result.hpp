@@ -11,11 +11,13 @@ struct Error {
     std::string message;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) {
+    return Error{std::move(message)};
+}
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_data(std::in_place_index<1>, std::move(error)) {}
 
@@ -29,13 +31,13 @@ public:
 
     T value_or(T fallback) const { return ok() ? std::get<0>(m_data) : std::move(fallback); }
 
-private:
+  private:
     std::variant<T, Error> m_data;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : m_error(std::move(error.message)) {}
 
@@ -43,7 +45,7 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return *m_error; }
 
-private:
+  private:
     std::optional<std::string> m_error;
 };
 

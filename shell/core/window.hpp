@@ -26,7 +26,7 @@ struct WindowSpec {
 
 // One open window. Every method must be called on the main loop (see Dispatcher).
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual const std::string& label() const = 0;
     virtual void show() = 0;
@@ -49,7 +49,7 @@ struct Geometry {
 
 // The set of open windows. Main loop only.
 class Windows {
-public:
+  public:
     virtual ~Windows() = default;
     virtual Result<void> build(const WindowSpec& spec) = 0;
     virtual Window* find(const std::string& label) = 0;

@@ -11,7 +11,7 @@
 namespace shell {
 
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -23,7 +23,7 @@ public:
     void set_error_hook(std::function<void(const std::string&)> hook);
     std::size_t size() const { return m_threads.size(); }
 
-private:
+  private:
     void run();
 
     std::mutex m_mutex;

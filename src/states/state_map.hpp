@@ -11,7 +11,7 @@ namespace vostrel {
 using TextMap = std::unordered_map<std::string, std::string>;
 
 class StateMap {
-public:
+  public:
     StateMap() = default;
     explicit StateMap(TextMap initial) : m_map(std::move(initial)) {}
 
@@ -21,7 +21,7 @@ public:
         return operation(m_map);
     }
 
-private:
+  private:
     std::mutex m_mutex;
     TextMap m_map;
 };

@@ -19,13 +19,17 @@ bool is_exactly(shell::App& app, const char* key, const char* text) {
 }
 }  // namespace
 
-void set_capture_mode(shell::App& app, std::string mode) { put(app, "capture_mode", std::move(mode)); }
+void set_capture_mode(shell::App& app, std::string mode) {
+    put(app, "capture_mode", std::move(mode));
+}
 
 std::string get_capture_mode(shell::App& app) {
     return with_global_state(app, [](TextMap& m) { return m.at("capture_mode"); });
 }
 
-void clear_processing(shell::App& app) { put(app, "processing", "false"); }
+void clear_processing(shell::App& app) {
+    put(app, "processing", "false");
+}
 
 bool begin_processing(shell::App& app) {
     return with_global_state(app, [](TextMap& m) {
@@ -36,10 +40,18 @@ bool begin_processing(shell::App& app) {
     });
 }
 
-bool is_not_processing(shell::App& app) { return is_exactly(app, "processing", "false"); }
-void clear_capturing(shell::App& app) { put(app, "capturing", "false"); }
-void begin_capturing(shell::App& app) { put(app, "capturing", "true"); }
-bool is_not_capturing(shell::App& app) { return is_exactly(app, "capturing", "false"); }
+bool is_not_processing(shell::App& app) {
+    return is_exactly(app, "processing", "false");
+}
+void clear_capturing(shell::App& app) {
+    put(app, "capturing", "false");
+}
+void begin_capturing(shell::App& app) {
+    put(app, "capturing", "true");
+}
+bool is_not_capturing(shell::App& app) {
+    return is_exactly(app, "capturing", "false");
+}
 
 TextMap device_info_snapshot(shell::App& app) {
     return with_device_state(app, [](TextMap& m) { return m; });
