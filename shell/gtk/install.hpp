@@ -5,8 +5,8 @@
 
 namespace shell::gtk {
 
-void install_tray_services(App& app);     // tray icon, global shortcuts
-void install_dialog_services(App& app);   // native dialogs and the file grants they record
-void install_page_plugins(App& app);      // the page-side facilities (window, os, clipboard, ...)
+void install_tray_services(App& app);    // tray icon, global shortcuts
+void install_dialog_services(App& app);  // native dialogs and the file grants they record
+void install_page_plugins(App& app);     // the page-side facilities (window, os, clipboard, ...)
 
 }  // namespace shell::gtk
