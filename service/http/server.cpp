@@ -203,6 +203,7 @@ struct HttpServer::Impl {
         : config(config), api(api), tls(asio::ssl::context::tls_server) {
         for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
         acceptor.emplace(*contexts.front());
+        retry_timer.emplace(*contexts.front());
     }
 
     void accept() {
@@ -218,7 +219,17 @@ struct HttpServer::Impl {
                         ->start();
                 }
             }
-            if (acceptor->is_open()) accept();
+            if (!acceptor->is_open()) return;
+            if (error && error != asio::error::operation_aborted) {
+                // Out of descriptors and the like: let connections end before trying again,
+                // rather than spinning on the same failure.
+                retry_timer->expires_after(std::chrono::milliseconds(100));
+                retry_timer->async_wait([this](beast::error_code) {
+                    if (acceptor->is_open()) accept();
+                });
+                return;
+            }
+            accept();
         });
     }
 
@@ -226,6 +237,7 @@ struct HttpServer::Impl {
     Api& api;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry_timer;
     std::size_t next = 0;
     asio::ssl::context tls;
 };
