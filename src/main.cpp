@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "build_config.hpp"
@@ -13,6 +11,7 @@
 #include "shell/core/autostart.hpp"
 #include "shell/core/builtin_plugins.hpp"
 #include "shell/core/exit.hpp"
+#include "shell/core/files.hpp"
 #include "shell/core/http_plugin.hpp"
 #include "shell/core/log.hpp"
 #include "shell/core/log_plugin.hpp"
@@ -44,11 +43,9 @@ std::filesystem::path own_executable() {
 std::string test_script() {
 #if VOSTREL_TEST_HOOKS
     if (const char* file = std::getenv("VOSTREL_TEST_SCRIPT"); file && *file) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) shell::fatal_stop("VOSTREL_TEST_SCRIPT names a file that cannot be read");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        shell::FileRead read = shell::read_whole_file(file);
+        if (!read.ok()) shell::fatal_stop("VOSTREL_TEST_SCRIPT names a file that cannot be read");
+        return std::move(read.bytes);
     }
 #endif
     return "";

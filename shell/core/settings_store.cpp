@@ -25,20 +25,9 @@ std::optional<std::string> SettingsStore::load() {
         return "failed to load store " + m_file.string() +
                ": file not found; the default values are used";
     }
-    std::string text;
-    std::string problem;
-    {
-        std::FILE* f = std::fopen(m_file.c_str(), "rbe");
-        if (!f) {
-            problem = os_error_text(errno);
-        } else {
-            char buffer[65536];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-            if (std::ferror(f)) problem = "read error";
-            std::fclose(f);
-        }
-    }
+    FileRead read = read_whole_file(m_file.string());
+    std::string problem = read.ok() ? std::string() : os_error_text(read.error_number);
+    const std::string& text = read.bytes;
     ordered_json parsed;
     if (problem.empty()) {
         parsed = ordered_json::parse(text, nullptr, false);

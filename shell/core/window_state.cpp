@@ -1,8 +1,6 @@
 #include "shell/core/window_state.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "shell/core/files.hpp"
@@ -16,11 +14,9 @@ WindowState::WindowState(fs::path file, std::set<std::string> excluded)
 
 void WindowState::load() {
     m_saved.clear();
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    const json parsed = json::parse(text.str(), nullptr, false);
+    const FileRead read = read_whole_file(m_file.string());
+    if (!read.ok()) return;
+    const json parsed = json::parse(read.bytes, nullptr, false);
     if (!parsed.is_object()) return;
     for (const auto& [label, entry] : parsed.items()) {
         if (excluded(label) || !entry.is_object()) continue;

@@ -76,24 +76,12 @@ bool try_lock_instance(int fd) {
 }
 
 shell::Result<std::string> read_text_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return shell::make_error(os_error_text(errno));
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return shell::make_error(os_error_text(error));
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    shell::FileRead read = shell::read_whole_file(path.string());
+    if (!read.ok()) return shell::make_error(os_error_text(read.error_number));
+    if (!shell::is_valid_utf8(read.bytes)) {
+        return shell::make_error("stream did not contain valid UTF-8");
     }
-    ::close(fd);
-    if (!shell::is_valid_utf8(text)) return shell::make_error("stream did not contain valid UTF-8");
-    return text;
+    return std::move(read.bytes);
 }
 
 std::string settings_text(const fs::path& path) {

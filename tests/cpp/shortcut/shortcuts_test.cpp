@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/cpp/shortcut/fake_grabber.hpp"
-#include "tests/cpp/shortcut/test_loop.hpp"
+#include "tests/cpp/support/loop_thread.hpp"
 
 namespace {
 
