@@ -75,3 +75,21 @@ client_windows() {
 json_get() {
     python3 -c 'import json,sys; v=json.loads(sys.argv[1]); print(json.dumps(eval(sys.argv[2])) if not isinstance(eval(sys.argv[2]), str) else eval(sys.argv[2]))' "$1" "$2"
 }
+
+# bundle_driver NAME: packs $CASE_DIR/driver.mjs and the web modules it imports (the aliases
+# "@" and "@shell" as the web build has them) into one script, $CASE_DIR/out/NAME.js, for
+# run_client. VITE_* variables in the environment reach the modules as in the web build.
+bundle_driver() {
+    local name=$1 web
+    web=$(cd "$E2E_ROOT/../../web" && pwd)
+    NAME=$name CASE_DIR=$CASE_DIR WEB=$web bash -c 'cd "$WEB" && exec node --input-type=module -e "$0"' '
+import { build } from "vite";
+const web = process.env.WEB, dir = process.env.CASE_DIR, name = process.env.NAME;
+await build({
+  configFile: false, root: web, logLevel: "warn",
+  resolve: { alias: { "@shell": web + "/../shell/js", "@": web } },
+  define: { "process.env.NODE_ENV": JSON.stringify("production") },
+  build: { outDir: dir + "/out", emptyOutDir: true, minify: false,
+           lib: { entry: dir + "/driver.mjs", formats: ["iife"], name, fileName: () => name + ".js" } },
+});' >"$CASE_DIR/bundle.log" 2>&1 || { cat "$CASE_DIR/bundle.log" >&2; fail "bundle"; }
+}

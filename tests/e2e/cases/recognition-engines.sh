@@ -5,7 +5,6 @@
 # The recognition modules and the pages' HTTP client are bundled into the injected script,
 # built for loopback: development build, the fake vendors' host, the test vendor ids.
 ROOT=$E2E_ROOT/../..
-WEB=$ROOT/web
 SERVICE=${VOSTREL_SERVICE:-$BUILD/vostrel-service}
 [ -x "$SERVICE" ] || fail "no service program at $SERVICE (set VOSTREL_SERVICE)"
 cd "$CASE_DIR" || fail "no case folder"
@@ -126,16 +125,7 @@ bundle() {
     local port=$1
     VITE_DEV_BUILD=1 VITE_DEV_API="http://127.0.0.1:$port/api/" VITE_VENDOR_HOSTS=127.0.0.1 \
         VITE_TENCENT_SECRET_ID=AKIDtestVostrel0123456789abcdefghijk VITE_XUNFEI_APP_ID=5f3a9c21 \
-        CASE_DIR=$CASE_DIR WEB=$WEB bash -c 'cd "$WEB" && exec node --input-type=module -e "$0"' '
-import { build } from "vite";
-const web = process.env.WEB, dir = process.env.CASE_DIR;
-await build({
-  configFile: false, root: web, logLevel: "warn",
-  resolve: { alias: { "@shell": web + "/../shell/js", "@": web } },
-  define: { "process.env.NODE_ENV": JSON.stringify("production") },
-  build: { outDir: dir + "/out", emptyOutDir: true, minify: false,
-           lib: { entry: dir + "/driver.mjs", formats: ["iife"], name: "recognitionE2e", fileName: () => "driver.js" } },
-});' >bundle.log 2>&1 || { cat bundle.log >&2; fail "bundle"; }
+        bundle_driver recognitionE2e
 }
 
 stats() { curl -s "http://127.0.0.1:$VENDOR_PORT/__stats"; }
@@ -144,7 +134,7 @@ wait_for "stats >/dev/null" 10 || fail "fake vendors did not start"
 # Youdao text, the table and the formula.
 start_service youdao
 bundle "$PORT"
-{ cat image.js; echo 'window.__withTableAndFormula = true;'; cat out/driver.js; } >t1.js
+{ cat image.js; echo 'window.__withTableAndFormula = true;'; cat out/recognitionE2e.js; } >t1.js
 run_client "$CASE_DIR/t1.js" main 60 --hidden || fail "client ended with $?"
 r1=$(reports main)
 [ -n "$r1" ] || fail "no report (first run)"
@@ -152,7 +142,7 @@ r1=$(reports main)
 # iFlytek text.
 start_service xunfei
 bundle "$PORT"
-{ cat image.js; cat out/driver.js; } >t2.js
+{ cat image.js; cat out/recognitionE2e.js; } >t2.js
 run_client "$CASE_DIR/t2.js" main 60 --hidden || fail "client ended with $?"
 r2=$(reports main)
 [ -n "$r2" ] || fail "no report (second run)"

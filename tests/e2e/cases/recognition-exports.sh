@@ -1,7 +1,6 @@
 # The Word and plain-text exports built in the real web view: the document unpacks, holds
 # one paragraph per line with the layout, and has no XML-forbidden character left; the text
 # export is the UTF-8 bytes with LF line ends and no byte-order mark.
-WEB=$E2E_ROOT/../../web
 cd "$CASE_DIR" || fail "no case folder"
 
 cat >driver.mjs <<'JS'
@@ -21,18 +20,9 @@ import { textToBase64 } from '@/recognition/textExport.js';
   __vostrel.exit(0);
 })();
 JS
-CASE_DIR=$CASE_DIR WEB=$WEB bash -c 'cd "$WEB" && exec node --input-type=module -e "$0"' '
-import { build } from "vite";
-const web = process.env.WEB, dir = process.env.CASE_DIR;
-await build({
-  configFile: false, root: web, logLevel: "warn",
-  resolve: { alias: { "@shell": web + "/../shell/js", "@": web } },
-  define: { "process.env.NODE_ENV": JSON.stringify("production") },
-  build: { outDir: dir + "/out", emptyOutDir: true, minify: false,
-           lib: { entry: dir + "/driver.mjs", formats: ["iife"], name: "recognitionExports", fileName: () => "t.js" } },
-});' >bundle.log 2>&1 || { cat bundle.log >&2; fail "bundle"; }
+bundle_driver recognitionExports
 
-run_client "$CASE_DIR/out/t.js" main 60 --hidden || fail "client ended with $?"
+run_client "$CASE_DIR/out/recognitionExports.js" main 60 --hidden || fail "client ended with $?"
 r=$(reports main)
 [ -n "$r" ] || fail "no report"
 python3 - "$r" <<'PY' || fail "exports: $r"
