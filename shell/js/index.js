@@ -15,3 +15,4 @@ export * as globalShortcut from './globalShortcut.js';
 export * as store from './store.js';
 export * as log from './log.js';
 export * as autostart from './autostart.js';
+export * as updater from './updater.js';

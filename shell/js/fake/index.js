@@ -118,6 +118,13 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
     'plugin:app|name': () => 'Vostrel',
     'plugin:cli|matches': () => ({ args: { hidden: { value: false, occurrences: 0 } } }),
     'plugin:autostart|is_enabled': () => false,
+    'plugin:updater|check': () => ({
+      available: false,
+      version: '0.2.7',
+      currentVersion: '0.2.7',
+      body: '',
+    }),
+    'plugin:updater|download_and_install': () => null,
     make_signature: ({ json }) => fakeSign(json),
   };
   // Refused natively by the allow-list, with the same text.
