@@ -123,6 +123,7 @@ export function installFakeShell({ label = 'main', settings = {}, handlers = {} 
       version: '0.2.7',
       currentVersion: '0.2.7',
       body: '',
+      managed: false,
     }),
     'plugin:updater|download_and_install': () => null,
     make_signature: ({ json }) => fakeSign(json),
