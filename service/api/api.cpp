@@ -63,10 +63,8 @@ Json Api::user_json(const std::string& username) {
     return record;
 }
 
-std::string Api::new_session(const std::string& username, std::int64_t now) {
-    const std::string token = to_hex(random_bytes(32));
-    m_store.create_session(sha256_hex(token), username, now, now + m_config.session_seconds);
-    return token;
+std::string Api::new_token() {
+    return to_hex(random_bytes(32));
 }
 
 }  // namespace service

@@ -62,7 +62,7 @@ class Api {
     // (a replayed nonce, nobody signed in, a batch not this user's, the quota used up).
     std::optional<Reply> spend_grant(const Request& request);
     Json user_json(const std::string& username);
-    std::string new_session(const std::string& username, std::int64_t now);
+    static std::string new_token();
 
     const Config& m_config;
     Store& m_store;

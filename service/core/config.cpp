@@ -104,6 +104,13 @@ shell::Result<Config> parse_checked(const json& root, const std::string& base_di
         return shell::make_error("text_engine must be youdao or xunfei");
     }
     config.session_seconds = root.value("session_days", std::int64_t{30}) * 24 * 3600;
+    config.max_devices = root.value("max_devices", std::int64_t{5});
+    if (const std::string from_env = env_or_empty("VOSTREL_MAX_DEVICES"); !from_env.empty()) {
+        char* end = nullptr;
+        config.max_devices = std::strtoll(from_env.c_str(), &end, 10);
+        if (*end != '\0') return shell::make_error("VOSTREL_MAX_DEVICES must be a number");
+    }
+    if (config.max_devices < 0) return shell::make_error("max_devices must not be negative");
     config.threads = root.value("threads", 0);
     config.log_requests = root.value("log_requests", true);
 

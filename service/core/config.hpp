@@ -42,7 +42,8 @@ struct Config {
     std::int64_t daily_quota = 0;  // grants per user and UTC day; 0 means no limit
     std::string text_engine = "youdao";
     std::int64_t session_seconds = 30 * 24 * 3600;
-    int threads = 0;  // 0: one per hardware thread
+    std::int64_t max_devices = 5;  // devices with a live session per user; 0 means no limit
+    int threads = 0;               // 0: one per hardware thread
     bool log_requests = true;
     YoudaoKeys youdao;
     XunfeiKeys xunfei;
@@ -53,7 +54,7 @@ struct Config {
 // Reads FILE. Secrets: "sign_secret_file", "app_secret_file", "api_secret_file" and
 // "secret_key_file" name files (relative to FILE's folder); the variables VOSTREL_SIGN_SECRET,
 // VOSTREL_YOUDAO_APP_SECRET, VOSTREL_XUNFEI_API_SECRET, VOSTREL_TENCENT_SECRET_KEY and
-// VOSTREL_DATABASE take precedence when set.
+// VOSTREL_DATABASE take precedence when set, and so does VOSTREL_MAX_DEVICES over "max_devices".
 shell::Result<Config> load_config(const std::string& path);
 shell::Result<Config> parse_config(const std::string& text, const std::string& base_dir);
 

@@ -9,7 +9,7 @@ namespace service {
 namespace {
 // Each step is applied once, in order, and never edited after release: a change is a new step.
 // Only types both databases share: TEXT, INTEGER, BIGINT.
-constexpr std::array<std::string_view, 10> k_steps = {
+constexpr std::array<std::string_view, 11> k_steps = {
     R"(CREATE TABLE users (
         username TEXT PRIMARY KEY,
         password_hash TEXT NOT NULL,
@@ -44,6 +44,7 @@ constexpr std::array<std::string_view, 10> k_steps = {
         batch_nonce TEXT NOT NULL,
         created_at BIGINT NOT NULL))",
     R"(CREATE INDEX sessions_by_expiry ON sessions (expires_at))",
+    R"(ALTER TABLE sessions ADD COLUMN device_id TEXT NOT NULL DEFAULT '')",
 };
 }  // namespace
 

@@ -70,14 +70,41 @@ void Store::clear_attempts(const std::string& username) {
     m_db.run("DELETE FROM login_attempts WHERE username = $1", {username});
 }
 
-void Store::create_session(const std::string& token_hash, const std::string& username,
-                           std::int64_t now, std::int64_t expires_at) {
+namespace {
+void insert_session(Database& txn, const std::string& token_hash, const SessionRecord& session,
+                    std::int64_t now) {
+    txn.run(
+        "INSERT INTO sessions (token_hash, username, created_at, expires_at, device_id) "
+        "VALUES ($1, $2, $3, $4, $5)",
+        {token_hash, session.username, now, session.expires_at, session.device_id});
+}
+}  // namespace
+
+void Store::create_session(const std::string& token_hash, const SessionRecord& session,
+                           std::int64_t now) {
+    m_db.transaction([&](Database& txn) { insert_session(txn, token_hash, session, now); });
+}
+
+bool Store::open_device_session(const std::string& token_hash, const SessionRecord& session,
+                                std::int64_t now, std::int64_t max_devices) {
+    bool opened = false;
     m_db.transaction([&](Database& txn) {
-        txn.run(
-            "INSERT INTO sessions (token_hash, username, created_at, expires_at) "
-            "VALUES ($1, $2, $3, $4)",
-            {token_hash, username, now, expires_at});
+        // Locks the user's row until commit (SQLite's writer lock already covers it), so the
+        // count below sees every login of this user that committed before.
+        txn.run("UPDATE users SET disabled = disabled WHERE username = $1", {session.username});
+        if (max_devices > 0) {
+            const auto others = txn.run(
+                "SELECT COUNT(DISTINCT device_id) FROM sessions "
+                "WHERE username = $1 AND expires_at > $2 AND device_id <> $3",
+                {session.username, now, session.device_id});
+            if (to_int(others.at(0).at(0)) >= max_devices) return;
+        }
+        txn.run("DELETE FROM sessions WHERE username = $1 AND device_id = $2",
+                {session.username, session.device_id});
+        insert_session(txn, token_hash, session, now);
+        opened = true;
     });
+    return opened;
 }
 
 void Store::end_session(const std::string& token_hash) {
@@ -99,12 +126,15 @@ Store::Admission Store::admit(const std::string& nonce, std::int64_t expires_at,
         "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING "
         "RETURNING (SELECT s.username FROM sessions s JOIN users u ON u.username = s.username "
         "WHERE s.token_hash = $3 AND s.expires_at > $4 AND u.disabled = 0), "
-        "(SELECT s.expires_at FROM sessions s WHERE s.token_hash = $3)",
+        "(SELECT s.expires_at FROM sessions s WHERE s.token_hash = $3), "
+        "(SELECT s.device_id FROM sessions s WHERE s.token_hash = $3)",
         {nonce, expires_at, token_hash, now});
     Admission admission;
     if (rows.empty()) return admission;
     admission.admitted = true;
-    if (rows[0][0]) admission.session = SessionRecord{*rows[0][0], to_int(rows[0][1])};
+    if (rows[0][0]) {
+        admission.session = SessionRecord{*rows[0][0], to_int(rows[0][1]), rows[0][2].value_or("")};
+    }
     return admission;
 }
 

@@ -21,6 +21,7 @@ struct UserRecord {
 struct SessionRecord {
     std::string username;
     std::int64_t expires_at = 0;
+    std::string device_id;  // the device that logged in; empty for sessions from before devices
 };
 
 class Store {
@@ -45,8 +46,14 @@ class Store {
     void clear_attempts(const std::string& username);
 
     // Sessions, keyed by the SHA-256 of their token.
-    void create_session(const std::string& token_hash, const std::string& username,
-                        std::int64_t now, std::int64_t expires_at);
+    void create_session(const std::string& token_hash, const SessionRecord& session,
+                        std::int64_t now);
+    // A login's session: replaces every session `session.device_id` holds for that user, and is
+    // refused (nothing written) when other devices already hold live sessions of that user
+    // `max_devices` times over (0: no limit). Logins of one user take turns, so two devices
+    // logging in at once cannot both take the last place.
+    bool open_device_session(const std::string& token_hash, const SessionRecord& session,
+                             std::int64_t now, std::int64_t max_devices);
     void end_session(const std::string& token_hash);
     // Moves a session's expiry earlier (never later).
     void expire_session_by(const std::string& token_hash, std::int64_t expires_at);

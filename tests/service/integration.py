@@ -64,10 +64,11 @@ class Harness:
         self.processes.append(self.fake)
         wait_for_port(self.fake_port, self.fake)
 
-    def config(self, name, port, engine, tls=None):
+    def config(self, name, port, engine, tls=None, settings=None):
         path = os.path.join(self.args.work, f"{name}.json")
         fake = f"http://127.0.0.1:{self.fake_port}"
         extra = {"tls": tls} if tls else {}
+        extra.update(settings or {})
         with open(path, "w") as f:
             json.dump({**extra, 
                 "listen": f"127.0.0.1:{port}", "database": self.args.database,
@@ -84,9 +85,9 @@ class Harness:
                 }}, f)
         return path
 
-    def start(self, name, engine="youdao", tls=None):
+    def start(self, name, engine="youdao", tls=None, settings=None):
         port = self.instances[name]["port"] if name in self.instances else free_port()
-        config = self.config(name, port, engine, tls)
+        config = self.config(name, port, engine, tls, settings)
         log = open(os.path.join(self.args.work, f"{name}.log"), "a")
         process = subprocess.Popen([self.args.binary, "serve", "--config", config], stderr=log)
         self.processes.append(process)
@@ -104,8 +105,8 @@ class Harness:
         return subprocess.run([self.args.binary, "user", action, "--config", config, username],
                               input=stdin, capture_output=True, text=True, timeout=30)
 
-    def client(self, name="a"):
-        return vc.Client(self.instances[name]["port"], SECRET)
+    def client(self, name="a", device_id=None):
+        return vc.Client(self.instances[name]["port"], SECRET, device_id=device_id)
 
     def close(self):
         for process in self.processes:
@@ -200,7 +201,7 @@ def logged_in(h, username, name="a"):
 
 def cases(h, two):
     users = ["ann@example.com", "13800138000", "limit@example.com", "quota@example.com",
-             "gone@example.com", "batch@example.com", "shared@example.com"]
+             "gone@example.com", "batch@example.com", "shared@example.com", "devices@example.com"]
 
     def add_users():
         for user in users:
@@ -301,10 +302,36 @@ def cases(h, two):
     def login_limit():
         c = h.client()
         for _ in range(6):
-            reply = c.login("limit@example.com", "wrong")
-            expect(reply["code"] == 0 and "respCode" not in reply["data"], reply)
+            wrong = c.login("limit@example.com", "wrong")
+            expect(wrong["code"] == 0 and "respCode" not in wrong["data"], wrong)
+        # Locked out with a message of its own: respCode 400401 is the device limit's.
         reply = c.login("limit@example.com", PASSWORD)
-        expect(reply["code"] == 0 and reply["data"].get("respCode") == 400401, reply)
+        expect(reply["code"] == 0 and "respCode" not in reply["data"] and reply["msg"] != wrong["msg"],
+               reply)
+
+    def device_limit():
+        h.start("devices", settings={"max_devices": 2})
+        laptop, phone, tablet = (h.client("devices", device_id=d) for d in ("laptop", "phone", "tablet"))
+        for c in (laptop, phone):
+            expect(c.login("devices@example.com", PASSWORD)["code"] == 1, "login within the limit")
+        first = laptop.token
+        refused = tablet.login("devices@example.com", PASSWORD)
+        expect(refused["code"] == 0 and refused["data"].get("respCode") == 400401, refused)
+        expect(tablet.post("user/check")["data"]["logout"] is True, "a refused login left a session")
+        # A device that holds a session logs in again: its old session is replaced, the other
+        # device's stays, and the count stays at two.
+        expect(laptop.login("devices@example.com", PASSWORD)["code"] == 1, "re-login refused")
+        expect(laptop.token != first, "same token")
+        stale = h.client("devices", device_id="laptop")
+        stale.token = first
+        expect(stale.post("user/check")["data"]["logout"] is True, "replaced session still live")
+        expect(phone.post("user/check")["data"]["logout"] is False, "other device lost its session")
+        expect(tablet.login("devices@example.com", PASSWORD)["data"].get("respCode") == 400401,
+               "third device let in after a re-login")
+        # A device that logs out frees its place.
+        expect(phone.post("user/logout")["code"] == 1, "logout")
+        expect(tablet.login("devices@example.com", PASSWORD)["code"] == 1, "freed place not given")
+        h.stop("devices")
 
     def quota():
         c = logged_in(h, "quota@example.com")
@@ -453,7 +480,8 @@ def cases(h, two):
     suite.run("sign/table grant verifies at the fake vendor", sign_table)
     suite.run("sign/latex grant verifies at the fake vendor", sign_latex)
     suite.run("changed member, stale time stamp, replayed nonce: code 2", bad_signatures)
-    suite.run("more than five failed logins: respCode 400401", login_limit)
+    suite.run("more than five failed logins lock out, without the device code", login_limit)
+    suite.run("max_devices: one device more gets respCode 400401, a device again replaces", device_limit)
     suite.run("daily quota and batches past it", quota)
     suite.run("batches register and carry grants", batches)
     suite.run("bad input is refused and the service lives on", bad_input)

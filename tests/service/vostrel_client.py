@@ -32,10 +32,12 @@ def make_nonce():
     return base64.b64encode(raw + os.urandom(12)).decode()
 
 
-def sign_body(body, secret, timestamp=None, nonce=None):
+def sign_body(body, secret, timestamp=None, nonce=None, device_id=None):
     entries = {"secret": secret, "timestamp": str(int(time.time()) if timestamp is None else timestamp),
                "nonce": nonce or make_nonce()}
     entries.update(DEVICE)
+    if device_id is not None:
+        entries["device_id"] = device_id
     for key in sorted(body):
         value = body[key]
         if isinstance(value, bool) or value is None or isinstance(value, (list, dict)):
@@ -48,8 +50,8 @@ def sign_body(body, secret, timestamp=None, nonce=None):
 
 
 class Client:
-    def __init__(self, port, secret, host="127.0.0.1"):
-        self.port, self.secret, self.host = port, secret, host
+    def __init__(self, port, secret, host="127.0.0.1", device_id=None):
+        self.port, self.secret, self.host, self.device_id = port, secret, host, device_id
         self.conn = http.client.HTTPConnection(host, port, timeout=30)
         self.token = ""
 
@@ -75,6 +77,7 @@ class Client:
     def signed(self, path, body=None, **sign_options):
         body = dict(body or {})
         body.setdefault("token", self.token)
+        sign_options.setdefault("device_id", self.device_id)
         return sign_body(body, self.secret, **sign_options)
 
     def post(self, path, body=None, **sign_options):

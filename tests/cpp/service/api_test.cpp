@@ -98,13 +98,41 @@ TEST_F(ApiTest, LoginLimitAfterFiveFailures) {
     fail(5);
     ASSERT_EQ(login("ann@example.com", "correct horse")["code"], 1);
     token.clear();
-    // After a sixth failure even the right password is refused, and the answer says why.
+    // After a sixth failure even the right password is refused, with a message of its own:
+    // respCode 400401 is the device limit's.
     fail(6);
     json reply = login("ann@example.com", "correct horse");
     EXPECT_EQ(reply["code"], 0);
-    EXPECT_EQ(reply["data"]["respCode"], 400401);
+    EXPECT_FALSE(reply["data"].contains("respCode"));
+    EXPECT_NE(reply["msg"], "账号或密码错误");
     now += k_login_window + 1;
     EXPECT_EQ(login("ann@example.com", "correct horse")["code"], 1);
+}
+
+TEST_F(ApiTest, DeviceLimitRefusesOneDeviceMore) {
+    config.max_devices = 1;
+    add_user("ann@example.com", "correct horse");
+    const auto login_from = [&](const std::string& device) {
+        return call("user/login", {{"username", "ann@example.com"},
+                                   {"password", "correct horse"},
+                                   {"type", "email"},
+                                   {"device_id", device}});
+    };
+    json first = login_from("laptop");
+    ASSERT_EQ(first["code"], 1);
+    json refused = login_from("phone");
+    EXPECT_EQ(refused["code"], 0);
+    EXPECT_EQ(refused["data"]["respCode"], 400401);
+    // The device that holds the place logs in again; its old token is gone, and a launch keeps
+    // the place with that device.
+    json again = login_from("laptop");
+    ASSERT_EQ(again["code"], 1);
+    token = first["data"]["token"];
+    EXPECT_EQ(call("user/check")["data"]["logout"], true);
+    token = again["data"]["token"];
+    ASSERT_EQ(call("user/launch", {{"source", "startup"}, {"device_id", "other"}})["code"], 1);
+    EXPECT_EQ(login_from("phone")["data"]["respCode"], 400401);
+    EXPECT_EQ(login_from("laptop")["code"], 1);
 }
 
 TEST_F(ApiTest, DisabledUsersLoseTheirSessions) {

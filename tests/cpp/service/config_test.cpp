@@ -23,6 +23,7 @@ class ConfigTest : public ::testing::Test {
     ~ConfigTest() override {
         fs::remove_all(dir);
         ::unsetenv("VOSTREL_SIGN_SECRET");
+        ::unsetenv("VOSTREL_MAX_DEVICES");
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
@@ -53,6 +54,14 @@ TEST_F(ConfigTest, EnvironmentTakesPrecedence) {
     auto config = parse("");
     ASSERT_TRUE(config.ok()) << config.error();
     EXPECT_EQ(config.value().sign_secret, other);
+    EXPECT_EQ(config.value().max_devices, 5);  // the default
+    EXPECT_EQ(parse(R"(, "max_devices": 2)").value().max_devices, 2);
+    ::setenv("VOSTREL_MAX_DEVICES", "0", 1);
+    config = parse(R"(, "max_devices": 2)");
+    ASSERT_TRUE(config.ok()) << config.error();
+    EXPECT_EQ(config.value().max_devices, 0);
+    ::setenv("VOSTREL_MAX_DEVICES", "two", 1);
+    EXPECT_FALSE(parse("").ok());
 }
 
 TEST_F(ConfigTest, RefusesWhatCannotServeSafely) {
@@ -66,6 +75,7 @@ TEST_F(ConfigTest, RefusesWhatCannotServeSafely) {
         {"bad port", R"(, "listen": "127.0.0.1:70000")"},
         {"unknown engine", R"(, "text_engine": "other")"},
         {"negative quota", R"(, "daily_quota": -1)"},
+        {"negative device limit", R"(, "max_devices": -1)"},
         {"missing key file", R"(, "vendors": {"youdao": {"app_secret_file": "keys/none.txt"}})"},
         {"tls without key", R"(, "tls": {"cert": "c.pem"})"},
         {"wrong type", R"(, "daily_quota": "many")"},

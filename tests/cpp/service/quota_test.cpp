@@ -59,17 +59,38 @@ TEST(Store, AdmissionFindsOnlyLiveSessionsOfEnabledUsers) {
     testing::MemoryStore memory;
     Store& store = memory.store;
     ASSERT_TRUE(store.add_user({"ann", "h", "Ann", "[]", false}, 1));
-    store.create_session("t1", "ann", 1, 100);
+    store.create_session("t1", {"ann", 100, "d"}, 1);
     EXPECT_EQ(store.admit("a", 500, "t1", 99).session->username, "ann");
     EXPECT_FALSE(store.admit("b", 500, "t1", 100).session.has_value());  // expired
     EXPECT_FALSE(store.admit("c", 500, "t2", 50).session.has_value());   // unknown token
     EXPECT_FALSE(store.admit("d", 500, "", 50).session.has_value());
-    store.create_session("t4", "ann", 1, 100);
+    store.create_session("t4", {"ann", 100, "d"}, 1);
     ASSERT_TRUE(store.set_password("ann", "h2"));  // a new password ends the old sessions
     EXPECT_FALSE(store.admit("f", 500, "t4", 50).session.has_value());
     ASSERT_TRUE(store.disable_user("ann"));
-    store.create_session("t3", "ann", 1, 100);
+    store.create_session("t3", {"ann", 100, "d"}, 1);
     EXPECT_FALSE(store.admit("e", 500, "t3", 50).session.has_value());
+}
+
+// Live sessions per user are counted by device; a device logging in again takes its own place.
+TEST(Store, DeviceSessionsAreLimitedPerUser) {
+    testing::MemoryStore memory;
+    Store& store = memory.store;
+    ASSERT_TRUE(store.add_user({"ann", "h", "Ann", "[]", false}, 1));
+    ASSERT_TRUE(store.add_user({"bob", "h", "Bob", "[]", false}, 1));
+    EXPECT_TRUE(store.open_device_session("a1", {"ann", 100, "A"}, 10, 2));
+    EXPECT_TRUE(store.open_device_session("b1", {"ann", 200, "B"}, 10, 2));
+    EXPECT_TRUE(store.open_device_session("x1", {"bob", 100, "C"}, 10, 2));  // another user
+    EXPECT_FALSE(store.open_device_session("c1", {"ann", 100, "C"}, 10, 2));
+    EXPECT_FALSE(store.admit("n1", 500, "c1", 10).session.has_value());  // nothing written
+    // Device A again: its old session ends, the new one lives, the count stays at two.
+    EXPECT_TRUE(store.open_device_session("a2", {"ann", 100, "A"}, 20, 2));
+    EXPECT_FALSE(store.admit("n2", 500, "a1", 20).session.has_value());
+    EXPECT_EQ(store.admit("n3", 500, "a2", 20).session->device_id, "A");
+    // Expired sessions hold no place, and 0 means no limit.
+    EXPECT_TRUE(store.open_device_session("c2", {"ann", 100, "C"}, 100, 2));
+    EXPECT_TRUE(store.open_device_session("d1", {"ann", 300, "D"}, 150, 0));
+    EXPECT_FALSE(store.open_device_session("e1", {"ann", 300, "E"}, 150, 2));
 }
 
 TEST(Store, HousekeepingPrunesOnItsOwnThread) {
