@@ -56,14 +56,21 @@ void watch_theme(App& app) {
                      G_CALLBACK(on_theme_setting), watch);
 }
 
-// Moves the window with the pointer, as a press on its title bar would.
+// Moves the window with the pointer, as a press on its title bar would. The page asks on its
+// mousedown, which can arrive after the button is already up (a click shorter than the trip
+// through the web process); a move begun then would follow the pointer with no button held
+// until the next click, so it is begun only while the primary button is still down.
 void start_dragging(GtkWindow* window) {
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return;
+    GdkWindow* root =
+        display ? gdk_screen_get_root_window(gdk_display_get_default_screen(display)) : nullptr;
+    if (!pointer || !root) return;
     gint x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
+    GdkModifierType buttons{};
+    gdk_window_get_device_position(root, pointer, &x, &y, &buttons);
+    if ((buttons & GDK_BUTTON1_MASK) == 0) return;
     gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
 }
 

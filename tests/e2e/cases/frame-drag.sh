@@ -1,5 +1,6 @@
 # The page area is a drag region: pressing the mouse on it and moving moves the main window;
-# a press on a sidebar link does not.
+# a press on a sidebar link does not, and neither does a click whose button is up before the
+# page has asked for the move.
 cat >"$CASE_DIR/t.js" <<'JS'
 (async () => {
   while (!document.querySelector('#app .page [data-page]')) await new Promise((r) => setTimeout(r, 50));
@@ -30,3 +31,9 @@ IFS=, read -r ax ay <<<"$after"
 [ $((ax - bx)) -gt 100 ] && [ $((ay - by)) -gt 60 ] || fail "moved from $before to $after"
 drag 100 270 150 100 # on a link: no drag
 [ "$(pos)" = "$after" ] || fail "a press on a link moved the window: $(pos)"
+xdotool mousemove --window "$wid" 500 300 click 1 # press and release at once
+sleep 0.5
+xdotool mousemove_relative -- 150 100
+sleep 0.5
+[ "$(pos)" = "$after" ] || fail "a zero-length click left the window following the pointer: $(pos)"
+xdotool key Escape
