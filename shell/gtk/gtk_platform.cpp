@@ -6,8 +6,11 @@
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "shell/core/json_fast.hpp"
@@ -144,8 +147,8 @@ class WebWindow final : public Window {
     ~WebWindow() override;
 
     const std::string& label() const override { return m_label; }
-    void show() override { gtk_widget_show_all(GTK_WIDGET(m_window)); }
-    void hide() override { gtk_widget_hide(GTK_WIDGET(m_window)); }
+    void show() override;
+    void hide() override;
     void unminimize() override { gtk_window_deiconify(m_window); }
     void minimize() override { gtk_window_iconify(m_window); }
     void set_focus() override { gtk_window_present(m_window); }
@@ -159,6 +162,10 @@ class WebWindow final : public Window {
 
     GtkWindow* gtk_window() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
+    // Where the window is, or was when it was last hidden: a hidden window has no place of its
+    // own on X, and a window manager places a window that is mapped again as it likes.
+    std::pair<int, int> place() const;
+    void move_to(int x, int y);
 
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
@@ -173,6 +180,7 @@ class WebWindow final : public Window {
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
+    std::optional<std::pair<int, int>> m_place;
 };
 
 class WindowSet final : public Windows {
@@ -295,6 +303,9 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
         hints.min_height = spec.min_size->second;
         gtk_window_set_geometry_hints(m_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
     }
+    // A window with no saved place opens centred; a saved place, applied before the first
+    // show, overrides this.
+    gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(m_window, spec.resizable);
     if (!spec.resizable) gtk_widget_set_size_request(GTK_WIDGET(m_view), spec.width, spec.height);
     if (spec.maximized) gtk_window_maximize(m_window);
@@ -314,6 +325,28 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
 }
 
 WebWindow::~WebWindow() = default;
+
+void WebWindow::show() {
+    if (!is_visible() && m_place) gtk_window_move(m_window, m_place->first, m_place->second);
+    gtk_widget_show_all(GTK_WIDGET(m_window));
+}
+
+void WebWindow::hide() {
+    if (is_visible()) m_place = place();
+    gtk_widget_hide(GTK_WIDGET(m_window));
+}
+
+std::pair<int, int> WebWindow::place() const {
+    if (!is_visible() && m_place) return *m_place;
+    int x = 0, y = 0;
+    gtk_window_get_position(m_window, &x, &y);
+    return {x, y};
+}
+
+void WebWindow::move_to(int x, int y) {
+    m_place = std::pair{x, y};
+    gtk_window_move(m_window, x, y);
+}
 
 void WebWindow::evaluate_script(const std::string& script) {
     // Event scripts wait for what WebKit has due at its own I/O priority, such as the answer to
@@ -414,7 +447,7 @@ std::optional<Geometry> WindowSet::geometry(const std::string& label) {
     if (it == m_windows.end()) return std::nullopt;
     GtkWindow* w = it->second->gtk_window();
     Geometry g;
-    gtk_window_get_position(w, &g.x, &g.y);
+    std::tie(g.x, g.y) = it->second->place();
     gtk_window_get_size(w, &g.width, &g.height);
     g.maximized = gtk_window_is_maximized(w);
     return g;
@@ -424,7 +457,7 @@ void WindowSet::apply_geometry(const std::string& label, const Geometry& g) {
     auto it = m_windows.find(label);
     if (it == m_windows.end()) return;
     GtkWindow* w = it->second->gtk_window();
-    gtk_window_move(w, g.x, g.y);
+    it->second->move_to(g.x, g.y);
     gtk_window_resize(w, g.width, g.height);
     if (g.maximized) gtk_window_maximize(w);
 }
