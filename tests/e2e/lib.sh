@@ -93,3 +93,29 @@ await build({
            lib: { entry: dir + "/driver.mjs", formats: ["iife"], name, fileName: () => name + ".js" } },
 });' >"$CASE_DIR/bundle.log" 2>&1 || { cat "$CASE_DIR/bundle.log" >&2; fail "bundle"; }
 }
+
+# start_dev_stack: the remote service on the development address the test build's pages are
+# built with (from $BUILD/generated/web-settings.txt, normally 127.0.0.1:18080) and the fake
+# vendors on a free port, with the test user test@example.com / test-password-1. A machine
+# has one such address, so the cases that use it hold a lock on it while they run: parallel
+# runs wait for each other instead of talking to each other's service. stop_dev_stack ends
+# both and releases the lock (the case's end releases it too).
+start_dev_stack() {
+    local api port
+    api=$(cut -d'|' -f2 "$BUILD/generated/web-settings.txt")
+    port=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.urlsplit(sys.argv[1]).port)' "$api")
+    exec {DEV_STACK_LOCK}>"/tmp/vostrel-e2e-service-$port.lock"
+    flock -w 900 "$DEV_STACK_LOCK" || fail "the development service port $port stayed locked"
+    wait_for "! python3 -c \"import socket; socket.create_connection(('127.0.0.1', $port), 0.2)\" 2>/dev/null" 60 ||
+        fail "port $port is taken by a program outside the tests"
+    VENDOR_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$E2E_ROOT/../service/start-stack" \
+        "$CASE_DIR/stack" "$port" "$VENDOR_PORT" >/dev/null {DEV_STACK_LOCK}>&- || fail "the service did not start"
+    DEV_API_PORT=$port
+}
+
+stop_dev_stack() {
+    "$E2E_ROOT/../service/start-stack" --stop "$CASE_DIR/stack"
+    [ -n "${DEV_STACK_LOCK:-}" ] && exec {DEV_STACK_LOCK}>&-
+    DEV_STACK_LOCK=
+}

@@ -7,6 +7,17 @@ import { formatDateTokens, randomBase36 } from './webUtils.js';
 export { readExifOrientation } from './image/exifOrientation.js';
 export { compressImage } from './image/compressImage.js';
 
+// The image files the recognition pages take: MIME types of dropped and pasted files, and
+// the extensions the open dialog offers.
+export const IMAGE_FILE_TYPES = Object.freeze([
+  'image/jpeg',
+  'image/png',
+  'image/gif',
+  'image/bmp',
+  'image/svg+xml',
+]);
+export const IMAGE_FILE_EXTS = Object.freeze(['jpg', 'jpeg', 'png', 'gif', 'bmp', 'svg']);
+
 // A download by address stops here: larger replies are refused rather than held in memory.
 export const MAX_DOWNLOAD_BYTES = 50 * 1024 * 1024;
 

@@ -88,8 +88,11 @@ def table_workbook():
     }
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        # A fixed member date keeps the archive the same bytes in every run, so a test can
+        # build the expected workbook itself and compare an export with it.
         for name, text in parts.items():
-            archive.writestr(name, text)
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2022, 12, 5, 0, 0, 0)), text,
+                             compress_type=zipfile.ZIP_DEFLATED)
     return base64.b64encode(buffer.getvalue()).decode()
 
 
