@@ -1,9 +1,12 @@
 // The one HTTP client of the pages. Requests leave through the native HTTP client.
+// The layer reads top-down: this module builds on hooks, the adapter and the session check;
+// userApi, signApi and session build on it.
 import axios from 'axios';
 import { serviceBaseUrl } from '@/config/index.js';
 import nativeHttpAdapter from './nativeHttpAdapter.js';
-import { errorHook, replyHook, requestHook } from './hooks.js';
+import { createRequestHook, errorHook, replyHook } from './hooks.js';
 import { isOwnApiUrl } from './ownApi.js';
+import { checkSession } from './sessionCheck.js';
 
 export const apiClient = axios.create({
   adapter: nativeHttpAdapter,
@@ -13,7 +16,12 @@ export const apiClient = axios.create({
   transformResponse: [(data) => data],
 });
 
-apiClient.interceptors.request.use(requestHook);
+// Lives beside the client because the client's own request hook sends it.
+export const userCheckRequest = () => apiClient.post('user/check');
+
+apiClient.interceptors.request.use(
+  createRequestHook((token, skip) => checkSession(token, skip, userCheckRequest)),
+);
 apiClient.interceptors.response.use(replyHook, errorHook);
 
 // For modules that must know whether an address would be signed and given the token.

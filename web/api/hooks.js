@@ -8,7 +8,6 @@ import config from '@/config/index.js';
 import { isOwnApiUrl } from './ownApi.js';
 import { CustomErr } from './errors.js';
 import engineErrorTexts from './engineErrorTexts.js';
-import { userCheck } from './session.js';
 
 export const SIGNATURE_REFUSED = '接口签名错误';
 
@@ -28,17 +27,21 @@ function isLaunchPath(url) {
   }
 }
 
-export async function requestHook(req) {
-  const own = isOwnApiUrl(req.url);
-  const token = await settingsStore.get('token');
-  if (own) {
-    const members = { ...bodyMembers(req.data), token };
-    const signed = await invoke('make_signature', { json: JSON.stringify(members) });
-    req.data = typeof signed === 'string' ? JSON.parse(signed) : signed;
-  }
-  // Not awaited: the request goes on while the check runs.
-  userCheck(token, !own || isLaunchPath(req.url));
-  return req;
+// The request hook. `onRequest(token, skip)` is told of every request (skip set for foreign
+// addresses and the launch report); the client starts the session check from it.
+export function createRequestHook(onRequest) {
+  return async function requestHook(req) {
+    const own = isOwnApiUrl(req.url);
+    const token = await settingsStore.get('token');
+    if (own) {
+      const members = { ...bodyMembers(req.data), token };
+      const signed = await invoke('make_signature', { json: JSON.stringify(members) });
+      req.data = typeof signed === 'string' ? JSON.parse(signed) : signed;
+    }
+    // Not awaited: the request goes on while the check runs.
+    onRequest(token, !own || isLaunchPath(req.url));
+    return req;
+  };
 }
 
 export function describe(response, error) {
