@@ -12,7 +12,14 @@ export const arch = () => os.arch();
 export const platform = () => os.platform();
 export const version = () => os.version();
 
-// Only meaningful on macOS; the shell opens http(s) addresses only, so elsewhere this is
-// refused and nothing opens.
-export const openScreenCapturePrivacy = () =>
-  open('x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture');
+export const SCREEN_CAPTURE_PRIVACY =
+  'x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture';
+
+// Asks the system to open its screen-recording privacy settings. Resolves true when it was
+// asked, false when this desktop has no such permission (X11 lets any client read the
+// screen), in which case nothing is opened and the caller says so.
+export async function openScreenCapturePrivacy(mac = isMac) {
+  if (!mac) return false;
+  await open(SCREEN_CAPTURE_PRIVACY);
+  return true;
+}

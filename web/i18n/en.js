@@ -235,5 +235,7 @@ export default {
   permissions: {
     title: 'Screen recording permission required',
     open_preference: 'Open System Preferences',
+    not_needed:
+      'This desktop needs no screen recording permission: Vostrel can already capture the screen.',
   },
 };

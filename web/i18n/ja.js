@@ -236,5 +236,6 @@ export default {
   permissions: {
     title: '画面収録の権限が必要です',
     open_preference: 'システム環境設定を開く',
+    not_needed: 'このデスクトップでは画面収録の権限は不要です。Vostrelはすでに画面を取り込めます。',
   },
 };

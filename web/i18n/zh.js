@@ -233,5 +233,6 @@ export default {
   permissions: {
     title: '需要屏幕录制权限',
     open_preference: '打开系统偏好设置',
+    not_needed: '此桌面无需屏幕录制权限，Vostrel已经可以截取屏幕。',
   },
 };

@@ -233,5 +233,6 @@ export default {
   permissions: {
     title: '需要螢幕錄製權限',
     open_preference: '開啟系統偏好設定',
+    not_needed: '此桌面無需螢幕錄製權限，Vostrel已經可以擷取螢幕。',
   },
 };

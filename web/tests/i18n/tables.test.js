@@ -19,7 +19,7 @@ const eachText = Object.entries(tables).flatMap(([code, table]) =>
 );
 
 describe('message tables share one key set', () => {
-  it('has the sections in order with their sizes, 210 keys in all', () => {
+  it('has the sections in order with their sizes, 211 keys in all', () => {
     const sizes = Object.entries(en).map(([section, keys]) => [section, Object.keys(keys).length]);
     expect(sizes).toEqual([
       ['app', 2],
@@ -30,9 +30,9 @@ describe('message tables share one key set', () => {
       ['excel', 25],
       ['quick', 36],
       ['settings', 75],
-      ['permissions', 2],
+      ['permissions', 3],
     ]);
-    expect(keysOf(en)).toHaveLength(210);
+    expect(keysOf(en)).toHaveLength(211);
   });
 
   it.each(['zh', 'zhtw', 'ja'])('%s holds the English keys in the English order', (code) => {
