@@ -17,6 +17,7 @@
 #include "shell/core/log_plugin.hpp"
 #include "shell/core/settings_store.hpp"
 #include "shell/core/tray_image.hpp"
+#include "shell/core/updater/updater_plugin.hpp"
 #include "shell/core/window_state.hpp"
 #include "shell/gtk/gtk_platform.hpp"
 #include "shell/gtk/install.hpp"
@@ -56,6 +57,24 @@ std::string test_windows() {
     if (const char* labels = std::getenv("VOSTREL_TEST_WINDOWS")) return labels;
 #endif
     return "";
+}
+
+// The build's update endpoint and key; test-hook builds may point at a loopback update server
+// with a key pair the test made.
+shell::updater::UpdaterConfig update_config() {
+    shell::updater::UpdaterConfig config;
+    config.endpoint = std::string(build::update_endpoint);
+    config.public_key = std::string(build::update_pubkey);
+    config.current_version = std::string(build::version);
+    config.target = std::string(build::update_target);
+    config.executable = own_executable();
+#if VOSTREL_TEST_HOOKS
+    if (const char* endpoint = std::getenv("VOSTREL_TEST_UPDATE_ENDPOINT"))
+        config.endpoint = endpoint;
+    if (const char* key = std::getenv("VOSTREL_TEST_UPDATE_PUBKEY")) config.public_key = key;
+    config.allow_loopback_http = true;
+#endif
+    return config;
 }
 
 }  // namespace
@@ -132,6 +151,10 @@ int main(int argc, char** argv) {
     shell::install_autostart_plugin(app, autostart);
     shell::install_event_plugin(app);
     shell::install_http_plugin(app);
+    auto updater = std::make_shared<shell::updater::Updater>(
+        update_config(), std::make_shared<shell::HttpClient>(),
+        [&app](std::function<void()> task) { app.workers().submit(std::move(task)); });
+    shell::updater::install_updater_plugin(app, updater);
 #if VOSTREL_TEST_HOOKS
     shell::install_test_plugin(app);
 #endif
@@ -145,6 +168,14 @@ int main(int argc, char** argv) {
     app.set_run_event_handler([&app](const shell::RunEvent& event) { on_run_event(app, event); });
 
     // 18. The loop; it ends only through an exit road.
-    const int code = app.run([&app, settings_text] { app_setup(app, settings_text); });
+    const int code = app.run([&app, settings_text, updater] {
+        app_setup(app, settings_text);
+        // This version has started: the one an update replaced is no longer needed.
+        if (!updater->managed()) {
+            app.workers().submit([folder = updater->install_folder()] {
+                shell::updater::remove_previous_install(folder);
+            });
+        }
+    });
     shell::exit_process(code);
 }

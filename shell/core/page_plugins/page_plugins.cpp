@@ -47,6 +47,8 @@ PagePluginConfig config_from_process(std::string name, std::string version,
     c.identifier = std::move(identifier);
     c.folders = user_folders_from_env();
     c.command_line = own_command_line();
+    std::error_code ec;
+    c.executable = std::filesystem::read_symlink("/proc/self/exe", ec);
     return c;
 }
 
@@ -122,14 +124,16 @@ void install_app_facts(App& app, const PagePluginConfig& config) {
     });
 }
 
-// Restarts this program in place with its own arguments. The instance lock is opened with
-// O_CLOEXEC, so the new image takes it afresh.
-std::string relaunch(const std::vector<std::string>& command_line) {
+// Restarts the installed program in place with this process's arguments. The instance lock is
+// opened with O_CLOEXEC, so exec releases it before the new image starts and takes it afresh.
+std::string relaunch(const PagePluginConfig& config) {
     std::vector<char*> argv;
-    for (const auto& arg : command_line) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& arg : config.command_line) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    const std::string program =
+        config.executable.empty() ? std::string("/proc/self/exe") : config.executable.string();
     log::flush();
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(program.c_str(), argv.data());
     return "failed to relaunch: " + os_error_text(errno);
 }
 
@@ -147,7 +151,7 @@ void install_process(App& app, const PagePluginConfig& config) {
         }
         if (op == "relaunch") {
             log::info("shell::page_plugins", "relaunch asked for by the page of " + call.window);
-            return call.responder.reject(relaunch(config.command_line));
+            return call.responder.reject(relaunch(config));
         }
         reject_unknown("process", op, call);
     });

@@ -17,6 +17,9 @@ struct PagePluginConfig {
     std::string identifier;  // names the application's folders
     UserFolders folders;
     std::vector<std::string> command_line;  // argv, program first
+    // The program as it was started. A relaunch runs what this path names then, which after
+    // an update is the new version (the running image may have been moved aside).
+    std::filesystem::path executable;
 };
 
 // The configuration from the build's values and this process's environment.

@@ -129,8 +129,22 @@ void LoopbackServer::serve(int fd) {
     ::close(fd);
 }
 
+void LoopbackServer::serve(const std::string& path, std::string body) {
+    std::lock_guard lock(m_mutex);
+    m_served[path] = std::move(body);
+}
+
 void LoopbackServer::answer(int fd, const RecordedRequest& request) {
     const std::string& path = request.target;
+    {
+        std::unique_lock lock(m_mutex);
+        if (auto it = m_served.find(path); it != m_served.end()) {
+            const std::string body = it->second;
+            lock.unlock();
+            send_all(fd, reply(200, body));
+            return;
+        }
+    }
     if (path.rfind("/status/", 0) == 0) {
         send_all(fd, reply(std::stoi(path.substr(8)), ""));
     } else if (path == "/echo") {

@@ -10,9 +10,11 @@
 //   /hold           waits until `hold_target` requests have been open at once (or 20 s), then
 //                   "ok"
 //   /redirect?to=U  302 to U
+//   any path given to serve()  200 with its body
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +43,8 @@ class LoopbackServer {
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     std::string url(const std::string& path) const;
+    // Answers `path` with `body` from now on.
+    void serve(const std::string& path, std::string body);
     std::vector<RecordedRequest> requests() const;
     int peak_open() const { return m_peak_open.load(); }
 
@@ -58,6 +62,7 @@ class LoopbackServer {
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<RecordedRequest> m_requests;
+    std::map<std::string, std::string> m_served;
     std::vector<std::thread> m_connections;
     std::thread m_acceptor;
 };
