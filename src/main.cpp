@@ -80,7 +80,8 @@ shell::updater::UpdaterConfig update_config() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // 1-2. The lock. A second instance leaves without a word.
+    // The instance lock comes first: a second instance leaves without a word, before it has
+    // touched a file, the log or a window.
     const int lock = open_instance_lock_file();
     if (lock < 0) shell::fatal_stop(nullptr);
     if (!try_lock_instance(lock)) _exit(0);
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         shell::fatal_stop("vostrel needs an X display: none could be opened (is DISPLAY set?)");
     }
 
-    // 3-6. Service configuration.
+    // The services' configuration: the settings store with its defaults, start at login, and
+    // the window state (not kept for the settings, login and permissions windows).
     const fs::path roaming = roaming_data_folder();
     const std::string product(build::product_name);
     auto store = std::make_shared<shell::SettingsStore>("settings.json", roaming / "settings.json");
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
     auto window_state = std::make_shared<shell::WindowState>(
         roaming / ".window-state", std::set<std::string>{"permissions", "settings", "login"});
 
-    // 7-8. Shared state.
+    // The shared state: the global flags, and the device facts with the device identity.
     auto global = make_global_state();
     auto device_id = read_device_id();
     if (!device_id) shell::fatal_stop("the machine identifier could not be read");
@@ -113,10 +115,12 @@ int main(int argc, char** argv) {
     facts["device_id"] = device_id.value();
     auto device = std::make_shared<DeviceState>(std::move(facts));
 
-    // 10. The settings text, read once.
+    // The settings text, read once, before the store's services start: the tray is built in
+    // its language.
     const std::string settings_text = vostrel::settings_text(app_data_file_path("settings.json"));
 
-    // 11-17. The application.
+    // The application: the platform and its windows' icon, the services started, the plugins,
+    // the command dispatcher, the tray and the run-event handler.
     shell::gtk::PlatformConfig config{
         (local_data_folder() / std::string(build::identifier)).string(), &shell::embedded_assets(),
         test_script(), test_windows()};
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
     build_system_tray(app, settings_text);
     app.set_run_event_handler([&app](const shell::RunEvent& event) { on_run_event(app, event); });
 
-    // 18. The loop; it ends only through an exit road.
+    // The main loop runs the set-up hook once it is ready; it ends only through an exit road.
     const int code = app.run([&app, settings_text, updater] {
         app_setup(app, settings_text);
         // This version has started: the one an update replaced is no longer needed.
