@@ -1,0 +1,56 @@
+# The screenshot road offline, as a user takes it: the capture shortcut, a region dragged over
+# a window showing known text, the quick window showing the text recognised by local_ocr, and
+# the X clipboard holding it (trimmed) right after.
+mkdir -p "$CONFIG_DIR"
+echo '{"locale":"en","should_offline":true,"ocr_text_lang":"en-US"}' >"$CONFIG_DIR/settings.json"
+convert -size 900x240 xc:white -fill black -font DejaVu-Sans -pointsize 40 \
+    -annotate +40+100 'Quick window reads' -annotate +40+170 'this screen text 2026' "$CASE_DIR/text.png" || fail "convert"
+
+cat >"$CASE_DIR/t.js" <<'JS'
+(async () => {
+  const v = window.__vostrel;
+  try {
+    await v.invoke('set_capture_shortcut', { shortcut: 'F9' });
+    v.report('ready');
+  } catch (err) {
+    v.report({ error: String(err) });
+    return;
+  }
+  // The editor's text once a recognition has filled it and the spinner has stopped.
+  const timer = setInterval(() => {
+    const editor = document.querySelector('.quick-page .ql-editor');
+    const spinner = document.querySelector('.quick-page .spinner');
+    const text = editor ? editor.innerText.trim() : '';
+    if (text && spinner && spinner.style.display === 'none') {
+      clearInterval(timer);
+      const img = document.querySelector('.quick-page .img-preview');
+      v.report({ text, image: !!(img && img.naturalWidth > 0) });
+    }
+  }, 100);
+})();
+JS
+
+display -geometry +200+150 -title knowntext "$CASE_DIR/text.png" &
+VIEWER=$!
+trap 'kill $VIEWER 2>/dev/null' EXIT
+wait_for "xdotool search --name knowntext >/dev/null 2>&1" 10 || fail "the text window did not show"
+# Something else owns the clipboard first, so the check below sees the client's copy.
+printf 'before' | xclip -selection clipboard
+
+start_client "$CASE_DIR/t.js" quick --hidden
+wait_for 'grep -q "^TEST quick " "$CASE_DIR/out.txt"' 30 || fail "the quick page did not report"
+[ "$(reports quick 1)" = '"ready"' ] || fail "capture shortcut: $(reports quick 1)"
+sleep 0.5
+xdotool key --clearmodifiers F9
+wait_for "xdotool search --name '^screencapture\$' >/dev/null 2>&1" 10 || fail "F9 started no capture"
+xdotool mousemove 220 170 mousedown 1 mousemove 600 300 mousemove 1080 380 mouseup 1
+wait_for '[ "$(grep -c "^TEST quick " "$CASE_DIR/out.txt")" -ge 2 ]' 40 || fail "no text shown: $(cat "$CASE_DIR/out.txt")"
+r=$(reports quick 2)
+[ "$(json_get "$r" 'v["image"]')" = true ] || fail "no image shown: $r"
+shown=$(json_get "$r" 'v["text"]')
+case "$shown" in *"Quick window reads"*"this screen text 2026"*) ;; *) fail "text shown: $r" ;; esac
+wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" != before ]' 10 || fail "nothing copied"
+copied=$(xclip -o -selection clipboard)
+[ "$copied" = "$(printf '%s' "$copied" | sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//')" ] || fail "copy not trimmed: [$copied]"
+[ "$copied" = "$shown" ] || fail "clipboard [$copied] is not the text shown [$shown]"
+stop_client
