@@ -2,6 +2,7 @@
 # Set by the runner: BUILD (build folder), CASE_DIR (scratch folder of this case), DISPLAY.
 
 fail() {
+    [ -n "${SHOT_ON_FAIL:-}" ] && import -window root "$SHOT_ON_FAIL" 2>/dev/null
     echo "FAILED: $*" >&2
     exit 1
 }
