@@ -3,12 +3,7 @@
 // QR codes and barcodes are decoded in the page. Each answers the result the views take.
 import { CustomErr } from '@/api/errors.js';
 import { signLatex, signTable, signText } from '@/api/signApi.js';
-import {
-  base64OfDataUrl,
-  engineFor,
-  imageFingerprint,
-  recognizeOffline,
-} from './ocrEngines.js';
+import { base64OfDataUrl, engineFor, imageFingerprint, recognizeOffline } from './ocrEngines.js';
 import { buildTableSignMaterial } from './tableMaterial.js';
 import { buildLatexRequest } from './latexRequest.js';
 import { loadImage } from './fileUtils.js';

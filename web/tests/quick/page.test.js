@@ -169,9 +169,7 @@ describe('runs that overlap', () => {
   it('an older run that fails after a newer one is shown says nothing', async () => {
     const vm = await mountPage();
     const first = deferred();
-    engines.recognizeText
-      .mockReturnValueOnce(first.promise)
-      .mockResolvedValueOnce(lines('second'));
+    engines.recognizeText.mockReturnValueOnce(first.promise).mockResolvedValueOnce(lines('second'));
     screenshot('one');
     await flushPromises();
     screenshot('two');
@@ -244,7 +242,10 @@ describe('the kind of the next image', () => {
     await flushPromises();
     expect(engines.compressImage).toHaveBeenCalledTimes(1);
     expect(engines.classifyImage).toHaveBeenCalledTimes(1);
-    expect(engines.decodeQrcode).toHaveBeenCalledWith(`${png('one')}#small`, 'QR code parsing error');
+    expect(engines.decodeQrcode).toHaveBeenCalledWith(
+      `${png('one')}#small`,
+      'QR code parsing error',
+    );
     expect(vm.getCopyText()).toBe('qr text');
     expect(wrapper.find('.code-view').text()).toBe('qr text');
   });
@@ -315,8 +316,16 @@ describe('inputs', () => {
   const textItem = (type, text) => ({ kind: 'string', type, getAsString: (cb) => cb(text) });
 
   it.each([
-    ['an address', textItem('text/plain', 'https://e.com/pics/a.png?x=1'), 'https://e.com/pics/a.png?x=1'],
-    ['an HTML image', textItem('text/html', '<img src="https://e.com/b.png?p=1&amp;q=2">'), 'https://e.com/b.png?p=1&q=2'],
+    [
+      'an address',
+      textItem('text/plain', 'https://e.com/pics/a.png?x=1'),
+      'https://e.com/pics/a.png?x=1',
+    ],
+    [
+      'an HTML image',
+      textItem('text/html', '<img src="https://e.com/b.png?p=1&amp;q=2">'),
+      'https://e.com/b.png?p=1&q=2',
+    ],
   ])('pasting %s fetches it and names the image after its last segment', async (_, item, url) => {
     const vm = await mountPage();
     const name = url.split('/').pop().split('?')[0];

@@ -8,9 +8,8 @@ vi.mock('@/recognition/vendorHttp.js', () => ({
   },
 }));
 
-const { recognizeLatex, recognizeTable, recognizeText } = await import(
-  '@/recognition/recognizeImage.js'
-);
+const { recognizeLatex, recognizeTable, recognizeText } =
+  await import('@/recognition/recognizeImage.js');
 
 const texts = { limited: 'LIMITED', apiFailed: 'API FAILED' };
 const dataUrl = `data:image/png;base64,${'A'.repeat(40)}`;
@@ -51,8 +50,10 @@ describe('a text recognition', () => {
 });
 
 describe('what a failed recognition says', () => {
-  const refusal = (data, msg = 'refused by the service') => () =>
-    Promise.resolve({ code: 0, msg, data });
+  const refusal =
+    (data, msg = 'refused by the service') =>
+    () =>
+      Promise.resolve({ code: 0, msg, data });
   const httpError = (status) => () => {
     const e = new Error(`Request failed with status code ${status}`);
     e.response = { status, data: {} };
@@ -64,12 +65,30 @@ describe('what a failed recognition says', () => {
     ['other refusal', recognizeTable, refusal({ reason: 'login' }), null, 'refused by the service'],
     ['refusal without data', recognizeLatex, refusal(undefined), null, 'refused by the service'],
     // The client's reply hook rejects a bad signature with its own text.
-    ['bad signature', recognizeText, () => Promise.reject({ name: 'CustomErr', message: '接口签名错误' }), null, '接口签名错误'],
+    [
+      'bad signature',
+      recognizeText,
+      () => Promise.reject({ name: 'CustomErr', message: '接口签名错误' }),
+      null,
+      '接口签名错误',
+    ],
     ['status 500 (rejected)', recognizeText, granted(YOUDAO), httpError(500), 'API FAILED'],
     ['status 204', recognizeTable, granted(TENCENT), { status: 204, data: {} }, 'API FAILED'],
     ['status 401', recognizeLatex, granted(XUNFEI), httpError(401), 'API FAILED'],
-    ['engine text from the client', recognizeText, granted(YOUDAO), () => Promise.reject('引擎错误'), '引擎错误'],
-    ['vendor error code', recognizeText, granted(YOUDAO), { status: 200, data: { errorCode: '411' } }, '访问频率受限,请稍后访问'],
+    [
+      'engine text from the client',
+      recognizeText,
+      granted(YOUDAO),
+      () => Promise.reject('引擎错误'),
+      '引擎错误',
+    ],
+    [
+      'vendor error code',
+      recognizeText,
+      granted(YOUDAO),
+      { status: 200, data: { errorCode: '411' } },
+      '访问频率受限,请稍后访问',
+    ],
     [
       'vendor table error',
       recognizeTable,
@@ -77,9 +96,27 @@ describe('what a failed recognition says', () => {
       { status: 200, data: { Response: { Error: { Message: 'AuthFailure' } } } },
       'AuthFailure',
     ],
-    ['vendor formula error', recognizeLatex, granted(XUNFEI), { status: 200, data: { code: 10313 } }, 'appid不合法'],
-    ['unknown engine', recognizeText, granted({ ...YOUDAO, engine: 'other' }), null, '不支持的识别引擎'],
-    ['foreign address', recognizeText, granted({ ...YOUDAO, url: 'https://evil.example/' }), null, '识别服务地址无效'],
+    [
+      'vendor formula error',
+      recognizeLatex,
+      granted(XUNFEI),
+      { status: 200, data: { code: 10313 } },
+      'appid不合法',
+    ],
+    [
+      'unknown engine',
+      recognizeText,
+      granted({ ...YOUDAO, engine: 'other' }),
+      null,
+      '不支持的识别引擎',
+    ],
+    [
+      'foreign address',
+      recognizeText,
+      granted({ ...YOUDAO, url: 'https://evil.example/' }),
+      null,
+      '识别服务地址无效',
+    ],
   ])('%s', async (_, recognize, sign, reply, shown) => {
     vendor.reply = reply;
     expect(await failure(recognize(dataUrl, texts, sign))).toBe(shown);

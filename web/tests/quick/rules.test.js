@@ -120,11 +120,19 @@ describe('text preview and copy text', () => {
     ],
     [
       'wide text joins without a blank',
-      [line('你好', { break: false, separator: '' }), line('世界', { break: false, separator: '' })],
+      [
+        line('你好', { break: false, separator: '' }),
+        line('世界', { break: false, separator: '' }),
+      ],
       '<p>你好世界</p>',
       '你好世界\n',
     ],
-    ['markup in the words is text', [line('<b>&"\'')], '<p>&lt;b&gt;&amp;&quot;&#039;</p><p></p>', '<b>&"\'\n\n'],
+    [
+      'markup in the words is text',
+      [line('<b>&"\'')],
+      '<p>&lt;b&gt;&amp;&quot;&#039;</p><p></p>',
+      '<b>&"\'\n\n',
+    ],
   ])('%s', (_, lines, html, copy) => {
     expect(textPreviewHtml(lines)).toBe(html);
     expect(textFromEditorHtml(html)).toBe(copy);
