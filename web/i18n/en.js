@@ -3,6 +3,9 @@ export default {
   app: {
     save_success: 'Success',
     ocr_limited: 'The server is busy, please try again later',
+    file_skipped: 'Could not be read and was skipped:',
+    pdf_only:
+      'A PDF replaces the list, so only the first PDF was imported and the other files were not added.',
   },
   sidebar: {
     title: 'Vostrel',

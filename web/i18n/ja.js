@@ -3,6 +3,9 @@ export default {
   app: {
     save_success: '保存しました',
     ocr_limited: 'サーバーが混み合っています。しばらくしてからもう一度お試しください',
+    file_skipped: '読み込めなかったためスキップしました：',
+    pdf_only:
+      'PDF はリスト全体を置き換えるため、最初の PDF だけを読み込み、ほかのファイルは追加しませんでした。',
   },
   sidebar: {
     title: 'Vostrelオンライン変換',

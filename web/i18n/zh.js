@@ -3,6 +3,8 @@ export default {
   app: {
     save_success: '保存成功',
     ocr_limited: '服务器繁忙，请稍后再试',
+    file_skipped: '无法读取，已跳过：',
+    pdf_only: 'PDF 会替换整个列表，因此只导入了第一个 PDF，其他文件没有添加。',
   },
   sidebar: {
     title: 'Vostrel',

@@ -3,6 +3,8 @@ export default {
   app: {
     save_success: '儲存成功',
     ocr_limited: '伺服器忙碌中，請稍後再試',
+    file_skipped: '無法讀取，已略過：',
+    pdf_only: 'PDF 會取代整個清單，因此只匯入了第一個 PDF，其他檔案沒有加入。',
   },
   sidebar: {
     title: 'Vostrel',

@@ -19,10 +19,10 @@ const eachText = Object.entries(tables).flatMap(([code, table]) =>
 );
 
 describe('message tables share one key set', () => {
-  it('has the sections in order with their sizes, 211 keys in all', () => {
+  it('has the sections in order with their sizes, 213 keys in all', () => {
     const sizes = Object.entries(en).map(([section, keys]) => [section, Object.keys(keys).length]);
     expect(sizes).toEqual([
-      ['app', 2],
+      ['app', 4],
       ['sidebar', 5],
       ['login', 8],
       ['text', 30],
@@ -32,7 +32,7 @@ describe('message tables share one key set', () => {
       ['settings', 75],
       ['permissions', 3],
     ]);
-    expect(keysOf(en)).toHaveLength(211);
+    expect(keysOf(en)).toHaveLength(213);
   });
 
   it.each(['zh', 'zhtw', 'ja'])('%s holds the English keys in the English order', (code) => {
