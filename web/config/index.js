@@ -5,12 +5,28 @@ const env = import.meta.env || {};
 
 export const devBuild = env.VITE_DEV_BUILD === '1';
 
+// Development builds only: an end-to-end case points the window at a service and fake
+// vendors of its own (on ports of its own) through the window's session storage, which its
+// injected script sets before reloading the page: {"devApi": "...", "vendorHosts": "..."}.
+export const DEV_OVERRIDES_KEY = 'vostrel.dev';
+export function devOverrides(storage = globalThis.sessionStorage) {
+  if (!devBuild || !storage) return {};
+  try {
+    const value = JSON.parse(storage.getItem(DEV_OVERRIDES_KEY) || '{}');
+    return value && typeof value === 'object' ? value : {};
+  } catch {
+    return {};
+  }
+}
+
 const config = {
   title: '图片转文字 - 图片转Excel表格 - PDF转Word - Vostrel',
   devBuild,
   api: {
     base_api: env.VITE_BASE_API || 'https://api.vostrel.invalid/api/',
-    dev_api: devBuild ? env.VITE_DEV_API || 'http://127.0.0.1:18080/api/' : '',
+    dev_api: devBuild
+      ? devOverrides().devApi || env.VITE_DEV_API || 'http://127.0.0.1:18080/api/'
+      : '',
   },
 };
 

@@ -2,6 +2,8 @@
 // vendor address, but the client only ever posts images to the vendors' own API hosts,
 // fixed at build time (VITE_VENDOR_HOSTS, comma-separated), so a wrong or forged grant
 // cannot make it upload a user's image anywhere else.
+import { devOverrides } from '@/config/index.js';
+
 const env = import.meta.env || {};
 
 export const DEFAULT_VENDOR_HOSTS = Object.freeze([
@@ -20,7 +22,7 @@ export function parseHostList(text) {
     .filter(Boolean);
 }
 
-export function vendorHosts(source = env.VITE_VENDOR_HOSTS) {
+export function vendorHosts(source = devOverrides().vendorHosts || env.VITE_VENDOR_HOSTS) {
   const hosts = parseHostList(source);
   return hosts.length ? hosts : [...DEFAULT_VENDOR_HOSTS];
 }
