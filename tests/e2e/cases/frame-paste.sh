@@ -25,13 +25,16 @@ cat >"$CASE_DIR/t.js" <<'JS'
   while (!document.querySelector('#app .page')) await new Promise((r) => setTimeout(r, 50));
   try { await v.invoke('plugin:clipboard|read_image', {}); v.report({ early: 'read' }); }
   catch (e) { v.report({ early: e }); }
-  document.addEventListener('paste', async () => {
+  // Ahead of the page's own paste handler (the batch page reads pasted images too, and a
+  // paste allows one read).
+  document.addEventListener('paste', async (e) => {
+    e.stopPropagation();
     const r = {};
     try { r.image = (await v.invoke('plugin:clipboard|read_image', {})) || null; } catch (e) { r.error = e; }
     try { await v.invoke('plugin:clipboard|read_image', {}); r.again = 'read'; } catch (e) { r.again = e; }
     v.report(r);
     setTimeout(() => v.exit(0), 300);
-  });
+  }, true);
   v.report({ ready: true });
 })();
 JS
