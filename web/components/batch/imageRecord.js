@@ -23,6 +23,12 @@ export async function newImageRecord(item, compress = compressImage) {
 }
 
 // The props that put a record back to pending, and those of a finished recognition.
-export const pendingProps = () => ({ result: {}, status: 'pending', isSuccess: false });
-export const solvedProps = (result) => ({ result, status: 'solved', isSuccess: true });
-export const failedProps = () => ({ result: {}, status: 'solved', isSuccess: false });
+export const pendingProps = () => ({ result: {}, status: 'pending', isSuccess: false, error: '' });
+export const solvedProps = (result) => ({ result, status: 'solved', isSuccess: true, error: '' });
+// A failed record keeps what went wrong, for its tile to say.
+export const failedProps = (error = '') => ({
+  result: {},
+  status: 'solved',
+  isSuccess: false,
+  error,
+});
