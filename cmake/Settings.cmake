@@ -15,27 +15,11 @@ vostrel_setting(VOSTREL_BASE_API "https://api.vostrel.invalid/api/" "Base addres
 vostrel_setting(VOSTREL_DEV_API "http://127.0.0.1:18080/api/" "Development address of the remote service (development builds only)")
 vostrel_setting(VOSTREL_UPDATE_ENDPOINT "https://update.vostrel.invalid/updater/update.json" "Update manifest address")
 vostrel_setting(VOSTREL_UPDATE_PUBKEY "" "Update signature public key (minisign, Base64)")
+vostrel_setting(VOSTREL_SITE_URL "https://www.vostrel.invalid/" "The makers' web site (the formula page links to its supportedformula.html)")
 vostrel_setting(VOSTREL_VENDOR_HOSTS "openapi.youdao.com,api.xf-yun.com,rest-api.xfyun.cn,ocr.tencentcloudapi.com" "Hosts the recognition grants may point at")
 vostrel_setting(VOSTREL_TENCENT_OCR_HOST "ocr.tencentcloudapi.com" "Host of the table recognition engine")
 vostrel_setting(VOSTREL_TENCENT_SECRET_ID "" "Table engine's public secret id (the key itself stays with the service)")
 vostrel_setting(VOSTREL_XUNFEI_APP_ID "" "Formula engine's application id")
-
-# Test-hook builds also talk to the fake vendors of tests/fakes/vendors on loopback: the ids
-# the fakes check stand in for ids that were not given, and 127.0.0.1 joins the hosts a grant
-# may name (plain http to loopback is accepted by development builds only).
-if(VOSTREL_TEST_HOOKS)
-  file(READ "${CMAKE_SOURCE_DIR}/tests/fakes/vendors/keys/ids.json" _fake_ids)
-  if(VOSTREL_TENCENT_SECRET_ID STREQUAL "")
-    string(JSON VOSTREL_TENCENT_SECRET_ID GET "${_fake_ids}" tencent_secret_id)
-  endif()
-  if(VOSTREL_XUNFEI_APP_ID STREQUAL "")
-    string(JSON VOSTREL_XUNFEI_APP_ID GET "${_fake_ids}" xunfei_app_id)
-  endif()
-  string(REPLACE "," ";" _vendor_hosts "${VOSTREL_VENDOR_HOSTS}")
-  if(NOT "127.0.0.1" IN_LIST _vendor_hosts)
-    set(VOSTREL_VENDOR_HOSTS "${VOSTREL_VENDOR_HOSTS},127.0.0.1")
-  endif()
-endif()
 
 if(VOSTREL_BUILD_CLIENT)
   if(VOSTREL_SIGN_SECRET_FILE STREQUAL "")

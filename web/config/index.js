@@ -19,6 +19,11 @@ export function devOverrides(storage = globalThis.sessionStorage) {
   }
 }
 
+function siteLink(page) {
+  const site = env.VITE_SITE_URL || 'https://www.vostrel.invalid/';
+  return new URL(page, site.endsWith('/') ? site : `${site}/`).href;
+}
+
 const config = {
   title: '图片转文字 - 图片转Excel表格 - PDF转Word - Vostrel',
   devBuild,
@@ -27,6 +32,10 @@ const config = {
     dev_api: devBuild
       ? devOverrides().devApi || env.VITE_DEV_API || 'http://127.0.0.1:18080/api/'
       : '',
+  },
+  links: {
+    // The makers' site (VITE_SITE_URL) names the formulas the engine reads on this page.
+    supported_formula: siteLink('supportedformula.html'),
   },
 };
 

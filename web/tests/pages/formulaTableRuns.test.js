@@ -4,7 +4,6 @@ import {
   formulaCopyText,
   formulaViewHtml,
   recognizeFormula,
-  registerFormulaRun,
 } from '../../pages/image-to-latex/formulaRun.js';
 import {
   recognizeTableImage,
@@ -45,41 +44,15 @@ async function rejection(promise) {
 }
 
 describe('formula runs', () => {
-  it('registers two unsuccessful records once, without a nonce, and signs both with its id', async () => {
-    const batch = recorder();
+  it("asks for every grant with the run's id, and without one outside a run", async () => {
     const latex = recorder();
-    const batchId = await registerFormulaRun(2, { signBatchNew: batch.fn, limitedText: 'busy' });
     const deps = { recognize: fakeRecognizer(formula('x')), signLatex: latex.fn, texts: {} };
-    await Promise.all(['a', 'b'].map((d) => recognizeFormula(d, batchId, deps)));
-    expect(batch.calls).toEqual([{ batchId, batchCount: 2 }]);
-    expect(batchId).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$/);
+    await recognizeFormula('a', 'run-1', deps);
+    await recognizeFormula('b', undefined, deps);
     expect(latex.calls).toEqual([
-      { digestBase64: 'SHA-256=a', batchId },
-      { digestBase64: 'SHA-256=b', batchId },
+      { digestBase64: 'SHA-256=a', batchId: 'run-1' },
+      { digestBase64: 'SHA-256=b' },
     ]);
-  });
-
-  it('does not register a single record, which asks without an id', async () => {
-    const batch = recorder();
-    const latex = recorder();
-    const batchId = await registerFormulaRun(1, { signBatchNew: batch.fn, limitedText: 'busy' });
-    await recognizeFormula('a', batchId, {
-      recognize: fakeRecognizer(formula('x')),
-      signLatex: latex.fn,
-      texts: {},
-    });
-    expect(batch.calls).toEqual([]);
-    expect(latex.calls).toEqual([{ digestBase64: 'SHA-256=a' }]);
-  });
-
-  it.each([
-    ['limited', { code: 0, msg: 'no', data: { reason: 'limited' } }, 'busy'],
-    ['for another reason', { code: 0, msg: 'account disabled', data: {} }, 'account disabled'],
-  ])('ends a run refused %s with its text', async (_, reply, message) => {
-    const error = await rejection(
-      registerFormulaRun(3, { signBatchNew: recorder(reply).fn, limitedText: 'busy' }),
-    );
-    expect(error && error.message).toBe(message);
   });
 
   it('fails a record the engine found no formula in', async () => {
