@@ -95,28 +95,34 @@ await build({
 });' >"$CASE_DIR/bundle.log" 2>&1 || { cat "$CASE_DIR/bundle.log" >&2; fail "bundle"; }
 }
 
-# start_dev_stack: the remote service on the development address the test build's pages are
-# built with (from $BUILD/generated/web-settings.txt, normally 127.0.0.1:18080) and the fake
-# vendors on a free port, with the test user test@example.com / test-password-1. A machine
-# has one such address, so the cases that use it hold a lock on it while they run: parallel
-# runs wait for each other instead of talking to each other's service. stop_dev_stack ends
-# both and releases the lock (the case's end releases it too).
-start_dev_stack() {
-    local api port
-    api=$(cut -d'|' -f2 "$BUILD/generated/web-settings.txt")
-    port=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.urlsplit(sys.argv[1]).port)' "$api")
-    exec {DEV_STACK_LOCK}>"/tmp/vostrel-e2e-service-$port.lock"
-    flock -w 900 "$DEV_STACK_LOCK" || fail "the development service port $port stayed locked"
-    wait_for "! python3 -c \"import socket; socket.create_connection(('127.0.0.1', $port), 0.2)\" 2>/dev/null" 60 ||
-        fail "port $port is taken by a program outside the tests"
-    VENDOR_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$E2E_ROOT/../service/start-stack" \
-        "$CASE_DIR/stack" "$port" "$VENDOR_PORT" >/dev/null {DEV_STACK_LOCK}>&- || fail "the service did not start"
-    DEV_API_PORT=$port
+# Steps a driver reports as {"step": NAME, ...}: step_of NAME prints the last such report;
+# await_step NAME [SECONDS] waits for it and fails at once when the step "error" comes instead.
+step_of() { grep "\"step\":\"$1\"" "$CASE_DIR/out.txt" | tail -1 | sed -E 's/^TEST [a-z]+ //'; }
+await_step() {
+    wait_for "grep -qE '\"step\":\"($1|error)\"' '$CASE_DIR/out.txt'" "${2:-30}" ||
+        fail "no step $1: $(tail -3 "$CASE_DIR/out.txt")"
+    grep -q '"step":"error"' "$CASE_DIR/out.txt" && fail "$(step_of error)"
+    return 0
 }
 
-stop_dev_stack() {
-    "$E2E_ROOT/../service/start-stack" --stop "$CASE_DIR/stack"
-    [ -n "${DEV_STACK_LOCK:-}" ] && exec {DEV_STACK_LOCK}>&-
-    DEV_STACK_LOCK=
+# resume_driver: presses F9 in the client's main window until the driver, waiting in
+# tools/batch-driver.js's `resumed()`, says it went on (a key pressed while a dialog was still
+# closing can miss the window).
+resume_driver() {
+    local w before attempt
+    before=$(grep -c '"step":"resumed"' "$CASE_DIR/out.txt")
+    for attempt in 1 2 3 4 5 6 7 8; do
+        w=$(client_windows "$CLIENT_PID" | head -1)
+        [ -n "$w" ] && xdotool windowactivate --sync "$w" 2>/dev/null
+        xdotool key --clearmodifiers F9
+        wait_for "[ \$(grep -c '\"step\":\"resumed\"' '$CASE_DIR/out.txt') -gt $before ]" 2 && return 0
+    done
+    fail "the driver did not resume"
+}
+
+# screenshot NAME: the whole screen as $VOSTREL_E2E_SHOTS/NAME.png when that folder is given.
+screenshot() {
+    [ -n "${VOSTREL_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$VOSTREL_E2E_SHOTS"
+    import -window root "$VOSTREL_E2E_SHOTS/$1.png"
 }

@@ -9,6 +9,7 @@
 //   drop(files)                   drops File objects on the drop area
 //   dataUrlFile(dataUrl, name)    a File holding a data URL's bytes
 //   state()                       {names, statuses, form, toasts}
+//   resumed()                     resolves when the case calls resume_driver (lib.sh)
 (() => {
   const v = window.__vostrel;
   const env = window.__batchEnv || {};
@@ -101,6 +102,21 @@
         form: form && form.dataset.batchSubmit,
         toasts: [...toasts],
       };
+    },
+    // An F9 key press in the window, sent by the case's resume_driver once it has looked
+    // at the screen; reported as the step "resumed" so that the case knows it arrived.
+    resumed(ms = 60000) {
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('the case did not resume')), ms);
+        const onKey = (event) => {
+          if (event.key !== 'F9') return;
+          window.removeEventListener('keydown', onKey, true);
+          clearTimeout(timer);
+          v.report({ step: 'resumed' });
+          resolve();
+        };
+        window.addEventListener('keydown', onKey, true);
+      });
     },
     report: (value) => v.report(value),
     exit: (code) => v.exit(code),
