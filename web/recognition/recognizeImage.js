@@ -50,9 +50,12 @@ async function vendorBody(send, texts) {
   return response.data;
 }
 
-export async function recognizeText(dataUrl, texts, sign = signText) {
+// `batchId` names the registered batch run the image belongs to, when there is one.
+export async function recognizeText(dataUrl, texts, sign = signText, batchId = undefined) {
   const base64 = base64OfDataUrl(dataUrl);
-  const grant = grantOf(await sign({ base64: imageFingerprint(base64) }), texts);
+  const request = { base64: imageFingerprint(base64) };
+  if (batchId) request.batchId = batchId;
+  const grant = grantOf(await sign(request), texts);
   const engine = engineFor('text', grant && grant.engine);
   const body = await vendorBody(() => engine.request(grant, base64), texts);
   return engine.format({ result: engine.parse(body) }).result;

@@ -21,12 +21,12 @@
 //   events: result-open (records), result-close, reading (true/false while a PDF path is read)
 //   props: mask-styles (the screen mask's style), busy (the page has an overlay of its own)
 //   ref methods for the page: addRecord(item), tellSkipped(names), processSingle(hash)
-// Plain helpers: exportFile (the export flow), grantedData and registerBatch (service
-// replies), baseNameOf, batchNonce, pdfPageName, submitForm, planSet.
+// Plain helpers: exportFile (the export flow), registerBatch (a run's registration),
+// baseNameOf, batchNonce, pdfPageName, submitForm, planSet.
 export { default as BatchPage } from './BatchPage.vue';
 export { listStore, singleStore } from './storeAdapters.js';
 export { exportFile } from './exportFlow.js';
-export { grantedData, registerBatch } from './serviceReplies.js';
+export { registerBatch } from './serviceReplies.js';
 export {
   BATCH_LIMIT,
   baseNameOf,

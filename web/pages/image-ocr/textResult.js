@@ -1,46 +1,17 @@
-// The text page's own steps: recognising one record (online through a grant, offline
-// through the native recogniser), composing its paragraphs as HTML for the editor, and the
-// copy text read back from the editor's HTML.
-import { CustomErr } from '@/api/errors.js';
-import { signText } from '@/api/signApi.js';
-import { grantedData } from '@/components/batch/index.js';
-import {
-  base64OfDataUrl,
-  engineFor,
-  imageFingerprint,
-  recognizeOffline,
-} from '@/recognition/ocrEngines.js';
+// The text page's result: a record's paragraphs as HTML for the editor, and the copy text
+// read back from the editor's HTML.
 import { ParagraphComposer } from '@/recognition/paragraphComposer.js';
-import { escapeHtml, htmlToText } from '@/recognition/webUtils.js';
+import { textPreviewHtml } from '@/recognition/resultText.js';
+import { htmlToText } from '@/recognition/webUtils.js';
 
 export const PAGE_BREAK = '<br name="page-break">';
-
-export async function recognizeRemote(dataUrl, batchId, t, sign = signText) {
-  const base64 = base64OfDataUrl(dataUrl);
-  const body = { base64: imageFingerprint(base64) };
-  if (batchId) body.batchId = batchId;
-  const grant = grantedData(await sign(body), t);
-  const engine = engineFor('text', grant && grant.engine);
-  const response = await engine.request(grant, base64);
-  if (!response || response.status !== 200) throw CustomErr(t('text.error_api'));
-  return engine.format({ result: engine.parse(response.data) }).result;
-}
-
-export async function recognizeLocal(dataUrl, lang) {
-  return (await recognizeOffline(dataUrl, lang)).result;
-}
 
 // One paragraph per run of lines up to a line that ends one; a last line that ends a
 // paragraph leaves an empty one behind, as the editor shows it.
 export function paragraphHtml(record) {
   if (!record || record.isSuccess !== true) return '';
   const lines = new ParagraphComposer(record.result).wordsResult;
-  let html = '<p>';
-  for (const line of lines) {
-    html += escapeHtml(line.words);
-    html += line.break === true ? '</p><p>' : line.separator;
-  }
-  return `${html}</p>`;
+  return lines.length > 0 ? textPreviewHtml(lines) : '<p></p>';
 }
 
 export function allParagraphsHtml(records) {
