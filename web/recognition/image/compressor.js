@@ -128,7 +128,12 @@ function draw(img, size, transform, mimeType, quality) {
   ctx.scale(transform.scaleX, transform.scaleY);
   ctx.drawImage(img, -w / 2, -h / 2, w, h);
   ctx.restore();
-  return canvas.toDataURL(mimeType, quality);
+  const encoded = canvas.toDataURL(mimeType, quality);
+  // A canvas keeps its pixels until it is collected: a batch of fifty images compressed
+  // together would hold hundreds of megabytes for a while. An empty canvas lets them go now.
+  canvas.width = 0;
+  canvas.height = 0;
+  return encoded;
 }
 
 // The source wins when the encoder gave nothing, or when a JPEG stays a JPEG and the new
