@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <tuple>
+
 #include "tests/cpp/updater/test_packages.hpp"
 
 namespace {
@@ -116,6 +119,37 @@ TEST(Minisign, DamagedTextsAreRefusedWithAReason) {
     for (const std::string& text :
          std::vector<std::string>{"", "RWQ", key.pub_line().substr(0, 40)}) {
         EXPECT_FALSE(parse_minisign_key(text)) << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(VOSTREL_SOURCE_DIR) + "/tests/fixtures/minisign/" + name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Made by the minisign program (0.11) with a throw-away key whose secret half was deleted, so
+// the reading of its own files is checked, not only our reading of our own test vectors.
+TEST(Minisign, ReadsWhatTheMinisignProgramWrites) {
+    const auto key = parse_minisign_key(fixture("test.pub"));
+    ASSERT_TRUE(key) << key.error();
+    EXPECT_EQ(key_id_text(key.value().key_id), "D8C5C4B1C0B25AC1");  // as its comment says
+    const std::string data = fixture("data.txt");
+    for (const auto& [file, comment, prehashed] :
+         std::vector<std::tuple<std::string, std::string, bool>>{
+             {"data.txt.minisig", "version:1.0.0", true},
+             {"data.txt.legacy.minisig", "version:1.0.0 legacy", false}}) {
+        const auto sig = parse_minisign_signature(fixture(file));
+        ASSERT_TRUE(sig) << file << ": " << sig.error();
+        EXPECT_EQ(sig.value().prehashed, prehashed) << file;
+        const auto verified = verify_minisign(data, sig.value(), key.value());
+        ASSERT_TRUE(verified) << file << ": " << verified.error();
+        EXPECT_EQ(verified.value(), comment);
+        EXPECT_FALSE(verify_minisign(data + " ", sig.value(), key.value())) << file;
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <future>
 
+#include "shell/core/updater/updater_plugin.hpp"
 #include "tests/cpp/foundation/temp_folder.hpp"
 #include "tests/cpp/http/loopback_server.hpp"
+#include "tests/cpp/page_plugins/page_plugin_call.hpp"
+#include "tests/cpp/support/fake_platform.hpp"
 #include "tests/cpp/updater/test_packages.hpp"
 
 namespace {
@@ -224,6 +227,31 @@ TEST(UpdateManifest, NeedsAVersionAndPackagesWithAddressAndSignature) {
     EXPECT_TRUE(trusted_comment_names_version("timestamp:1\tfile:a\tversion:1.0.0", "1.0.0"));
     EXPECT_FALSE(trusted_comment_names_version("timestamp:1\tversion:1.0.0-rc.1", "1.0.0"));
     EXPECT_FALSE(trusted_comment_names_version("xversion:1.0.0", "1.0.0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpdaterPlugin, RoutesBothOperationsAndNamesAnUnknownOne) {
+    testing_support::TempFolder temp;
+    shell::App app{std::make_unique<testing_support::FakePlatform>(), 2};
+    UpdaterConfig config;
+    config.endpoint = "http://example.org/updater/update.json";  // refused: not https
+    config.current_version = "0.2.7";
+    config.executable = temp.path() / "vostrel";  // no marker: not a per-user install
+    install_updater_plugin(app,
+                           std::make_shared<Updater>(config, std::make_shared<shell::HttpClient>(),
+                                                     [](std::function<void()> t) { t(); }));
+    using testing_support::call_plugin;
+    using testing_support::rejection;
+    EXPECT_EQ(rejection(call_plugin(app, "plugin:updater|check", json::object())),
+              "the update address must use https: http://example.org/updater/update.json");
+    EXPECT_NE(rejection(call_plugin(app, "plugin:updater|download_and_install", json::object()))
+                  .find("package manager"),
+              std::string::npos);
+    EXPECT_EQ(rejection(call_plugin(app, "plugin:updater|install", json::object())),
+              "plugin:updater|install not found");
 }
 
 }  // namespace
