@@ -1,6 +1,8 @@
 // Build-time configuration. The build passes the remote service's addresses in the
-// environment (VITE_BASE_API, VITE_DEV_API) and VITE_DEV_BUILD=1 for development and
-// test-hook builds; the plain-HTTP development address exists only in those builds.
+// environment (VITE_BASE_API, VITE_DEV_API), the makers' site (VITE_SITE_URL) and the pages
+// the settings page opens (VITE_HELP_URL, VITE_FEEDBACK_URL, VITE_API_DOC_URL), and
+// VITE_DEV_BUILD=1 for development and test-hook builds; the plain-HTTP development address
+// exists only in those builds.
 const env = import.meta.env || {};
 
 export const devBuild = env.VITE_DEV_BUILD === '1';
@@ -36,6 +38,10 @@ const config = {
   links: {
     // The makers' site (VITE_SITE_URL) names the formulas the engine reads on this page.
     supported_formula: siteLink('supportedformula.html'),
+    // Pages the settings page opens in the browser: their own settings, else the site's.
+    help: env.VITE_HELP_URL || siteLink('help'),
+    feedback: env.VITE_FEEDBACK_URL || siteLink('feedback'),
+    api_doc: env.VITE_API_DOC_URL || siteLink('docs/local-server'),
   },
 };
 

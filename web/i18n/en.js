@@ -228,6 +228,7 @@ export default {
     update_restart_ask: 'Restart Now?',
     update_is_latest: 'App is up to date',
     update_is_latest_1: 'is the latest.',
+    update_managed: "The system's package manager installed this copy and updates it.",
     ocr_lang_zh_en: 'Chinese/English',
     ocr_lang_fr: 'French',
     ocr_lang_de: 'German',

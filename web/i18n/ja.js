@@ -229,6 +229,8 @@ export default {
     update_restart_ask: '今すぐ再起動しますか？',
     update_is_latest: '最新バージョンです',
     update_is_latest_1: 'が最新です。',
+    update_managed:
+      'このコピーはシステムのパッケージマネージャーでインストールされ、更新もそちらで行われます。',
     ocr_lang_zh_en: '中国語/英語',
     ocr_lang_fr: 'フランス語',
     ocr_lang_de: 'ドイツ語',

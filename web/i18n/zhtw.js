@@ -225,6 +225,7 @@ export default {
     update_restart_ask: '是否立即重新啟動？',
     update_is_latest: '已是最新版本',
     update_is_latest_1: '是最新版本。',
+    update_managed: '此版本由系統的套件管理程式安裝，並由它更新。',
     ocr_lang_zh_en: '中文/英文',
     ocr_lang_fr: '法文',
     ocr_lang_de: '德文',

@@ -19,7 +19,7 @@ const eachText = Object.entries(tables).flatMap(([code, table]) =>
 );
 
 describe('message tables share one key set', () => {
-  it('has the sections in order with their sizes, 213 keys in all', () => {
+  it('has the sections in order with their sizes, 214 keys in all', () => {
     const sizes = Object.entries(en).map(([section, keys]) => [section, Object.keys(keys).length]);
     expect(sizes).toEqual([
       ['app', 4],
@@ -29,10 +29,10 @@ describe('message tables share one key set', () => {
       ['latex', 27],
       ['excel', 25],
       ['quick', 36],
-      ['settings', 75],
+      ['settings', 76],
       ['permissions', 3],
     ]);
-    expect(keysOf(en)).toHaveLength(213);
+    expect(keysOf(en)).toHaveLength(214);
   });
 
   it.each(['zh', 'zhtw', 'ja'])('%s holds the English keys in the English order', (code) => {
