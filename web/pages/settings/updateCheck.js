@@ -2,7 +2,7 @@
 // whether to ask the user, install, and offer the restart.
 import semver from 'semver';
 import { getVersion } from '@shell/app.js';
-import * as updater from '@shell/updater.js';
+import * as shellUpdater from '@shell/updater.js';
 import * as dialog from '@shell/dialog.js';
 import { exit, relaunch } from '@shell/process.js';
 
@@ -19,12 +19,14 @@ export function updateKind(current, offered) {
 }
 
 // `t` translates a message key; `onBusy(flag)` follows the check and the installation;
-// `onVersion(text)` receives the running version. Every failure goes to the console only.
+// `onVersion(text)` receives the running version; `updater` is the shell's unless the caller
+// brings its own. Every failure goes to the console only.
 export async function checkForUpdate({
   manual = true,
   t,
   onBusy = () => {},
   onVersion = () => {},
+  updater = shellUpdater,
 }) {
   try {
     onBusy(true);
