@@ -8,6 +8,10 @@ import { createUiStore } from '@/store/index.js';
 import { createI18n } from '@/i18n/index.js';
 import { settingsStore } from '@/store/settings.js';
 
+// Mounting the whole page with Element UI takes a few seconds on a loaded machine; the limit
+// only guards against a hang.
+vi.setConfig({ testTimeout: 30000 });
+
 // Registrations answered as the native commands do, each recorded in `registered`.
 export function nativeShortcuts(fake) {
   const registered = new Set();
