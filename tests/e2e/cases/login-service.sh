@@ -158,7 +158,8 @@ xdotool type --delay 20 'test@example.com'
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 'test-password-1'
 xdotool key --clearmodifiers Return
-wait_for '[ -n "$(client_windows "$CLIENT_PID" Settings)" ]' 20 || fail "settings window not shown"
+# The settings page titles its window in the stored language, Chinese by now.
+wait_for '[ -n "$(client_windows "$CLIENT_PID" '\''^设置$'\'')" ]' 20 || fail "settings window not shown"
 wait_for '[ -z "$(client_windows "$CLIENT_PID" Vostrel)" ]' 10 || fail "login window still open"
 touch "$HOME/final"
 wait_for '[ -n "$(reports settings)" ]' 20 || fail "settings did not report"
