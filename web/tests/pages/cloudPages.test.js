@@ -246,6 +246,44 @@ describe('table page', () => {
   });
 });
 
+describe('what the pages take', () => {
+  const file = (name, type) => new File(['x'], name, { type });
+  it.each([
+    ['the formula page, a PDF', LatexPage, [file('a.pdf', 'application/pdf')]],
+    ['the table page, a PDF', ExcelPage, [file('a.pdf', 'application/pdf')]],
+    [
+      'the table page, two images at once',
+      ExcelPage,
+      [file('a.png', 'image/png'), file('b.png', 'image/png')],
+    ],
+  ])('adds nothing when %s is dropped', async (_, Page, files) => {
+    mountPage(Page);
+    await settle();
+    await batch().onDrop({ dataTransfer: { files } });
+    await settle();
+    expect(batch().records).toEqual([]);
+  });
+
+  it.each([
+    [LatexPage, true],
+    [ExcelPage, false],
+  ])(
+    'offers images only in the open dialog, several at once where a list is kept',
+    async (Page, multiple) => {
+      mountPage(Page);
+      fake.handle('plugin:dialog|open', () => null);
+      await settle();
+      await batch().chooseFiles();
+      expect(fake.callsOf('plugin:dialog|open')[0]).toMatchObject({
+        options: {
+          multiple,
+          filters: [{ name: '*', extensions: ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'svg'] }],
+        },
+      });
+    },
+  );
+});
+
 describe.each([
   ['formula page', LatexPage, 'latex'],
   ['table page', ExcelPage, 'excel'],
