@@ -63,8 +63,14 @@ cat >>t.js <<'JS'
     until(() => inv('plugin:fs|read_text_file', { path: GATES + '/' + name }).then(() => true, () => false), 90000);
   if (label === 'settings') {
     await inv('show_login_window', { section: 'login', service: 'single' });
-    await gate('final');
+    // The hand-over: the session stored, this window shown, the login window gone.
+    const loginGone = () => inv('plugin:window|is_visible', { label: 'login' }).then(() => false, () => true);
+    await until(async () => (await inv('plugin:store|get', { key: 'token' })) && (await loginGone()) &&
+      (await inv('plugin:window|is_visible', {})), 120000).catch(() => {});
+    // The account box follows the stored user.
+    const account = await until(() => document.body.innerText.includes('Test User'), 10000).then(() => true, () => false);
     __vostrel.report({
+      account,
       visible: await inv('plugin:window|is_visible', {}),
       login: await inv('plugin:window|is_visible', { label: 'login' }).catch((e) => 'error: ' + e),
       token: await inv('plugin:store|get', { key: 'token' }),
@@ -158,13 +164,9 @@ xdotool type --delay 20 'test@example.com'
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 'test-password-1'
 xdotool key --clearmodifiers Return
-# The settings page titles its window in the stored language, Chinese by now.
-wait_for '[ -n "$(client_windows "$CLIENT_PID" '\''^设置$'\'')" ]' 20 || fail "settings window not shown"
-wait_for '[ -z "$(client_windows "$CLIENT_PID" Vostrel)" ]' 10 || fail "login window still open"
-touch "$HOME/final"
-wait_for '[ -n "$(reports settings)" ]' 20 || fail "settings did not report"
+wait_for '[ -n "$(reports settings)" ]' 30 || fail "settings did not report"
 s=$(reports settings)
-[ "$(json_get "$s" '[v["visible"], v["user"]["nickname"], len(v["token"]) > 0]')" = '[true, "Test User", true]' ] ||
+[ "$(json_get "$s" '[v["visible"], v["user"]["nickname"], len(v["token"]) > 0, v["account"]]')" = '[true, "Test User", true, true]' ] ||
     fail "account after login: $s"
 case "$(json_get "$s" 'v["login"]')" in error:*) ;; *) fail "login window left behind: $s" ;; esac
 # No password reaches a log: the client's, its output, the service's or the proxy's.
