@@ -125,7 +125,7 @@ def main():
         now = time.time()
         frac = min(1.0, max(0.0, (now - t0) / max(1.0, t1 - t0)))
         lr = a.lr_end + (a.lr - a.lr_end) * 0.5 * (1 + math.cos(math.pi * frac))
-        if step < a.warmup and not a.init:
+        if step < a.warmup:
             lr *= (step + 1) / a.warmup
         for g in opt.param_groups:
             g["lr"] = lr
