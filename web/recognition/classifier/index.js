@@ -76,17 +76,16 @@ function prepareBackend() {
 // Loads the model (a URL or a TensorFlow.js IO handler) and runs it once, so that the first
 // real image does not pay for the backend's warm-up.
 export async function loadClassifierFrom(source) {
-  let model;
   try {
     await prepareBackend();
-    model = await tf.loadGraphModel(source);
+    const model = await tf.loadGraphModel(source);
+    tf.tidy(() => {
+      model.predict(tf.zeros([1, CLASSIFIER_SIDE, CLASSIFIER_SIDE, 3]));
+    });
+    return model;
   } catch (e) {
     throw new Error(`The image classifier could not be loaded: ${(e && e.message) || e}`);
   }
-  tf.tidy(() => {
-    model.predict(tf.zeros([1, CLASSIFIER_SIDE, CLASSIFIER_SIDE, 3]));
-  });
-  return model;
 }
 
 export function loadImageClassifier() {

@@ -5,6 +5,7 @@ import {
   classifierLabels,
   classifyImage,
   decideImageClass,
+  loadClassifierFrom,
   rankScores,
 } from '@/recognition/classifier/index.js';
 
@@ -103,6 +104,13 @@ describe('classifier pre-processing', () => {
     for (let i = 0; i < 100; i++) classifyImage(model, image);
     expect(tf.memory().numTensors).toBe(before);
   }, 60000);
+
+  it('fails to load with a text naming the cause', async () => {
+    const missing = { load: async () => Promise.reject(new Error('404 Not Found')) };
+    await expect(loadClassifierFrom(missing)).rejects.toThrow(
+      'The image classifier could not be loaded: 404 Not Found',
+    );
+  });
 
   it('fails with a clear text when no model was loaded', () => {
     expect(() => classifyImage(null, plainImage(4, 4, [0, 0, 0]))).toThrow(/not loaded/);
