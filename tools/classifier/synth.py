@@ -218,6 +218,8 @@ def draw_text(r):
         n_lines = r.randint(1, 2)
     elif mode == "heading":
         n_lines = r.randint(2, 10)
+    elif r.random() < 0.5:
+        n_lines = r.randint(2, 6)  # a paragraph or two cut out of a page
     else:
         n_lines = r.randint(2, 40)
     f = cjk_font(r, size) if cjk else font(r.choice(MONO if mode == "code" else LATIN), size)
@@ -361,7 +363,7 @@ def draw_table(r):
         for i in range(rows):
             d.text((8, ys[i] + 3), str(i + 1), font=sf, fill=fg)
     lw = r.choice([1, 1, 1, 2])
-    if style in ("grid", "sheet", "zebra", "boxed") or (style == "header" and r.random() < 0.5):
+    if style in ("grid", "sheet", "zebra", "boxed") or (style == "header" and r.random() < 0.7):
         for y in ys:
             d.line([xs[0], y, xs[-1], y], fill=line, width=lw)
         if style != "zebra" or r.random() < 0.5:
