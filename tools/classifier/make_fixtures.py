@@ -42,7 +42,7 @@ def main():
             x = torch.from_numpy(to_input(img)[None]).permute(0, 3, 1, 2)
             with torch.no_grad():
                 p = torch.softmax(model(x), 1)[0].numpy()
-            if int(np.argmax(p)) == label or os.environ.get("ANY_SCORE"):
+            if int(np.argmax(p)) == label:
                 break
         else:
             sys.exit(f"no small {name} image is classified right")
