@@ -19,7 +19,7 @@ function mountLogin({ locale = 'en', section = 'login' } = {}) {
     Promise.resolve(answer()).then((reply) =>
       reply instanceof Error
         ? Promise.reject(reply.message)
-        : { status: 200, headers: {}, data: enc(JSON.stringify(reply)) },
+        : { status: reply.httpStatus || 200, headers: {}, data: enc(JSON.stringify(reply)) },
     ),
   );
   const localVue = createLocalVue();
@@ -51,6 +51,7 @@ beforeEach(() => {
   answer = () => ({ code: 1, msg: '', data: { token: 'tok', user: { nickname: 'Ann' } } });
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 afterEach(() => {
   wrapper.destroy();
@@ -150,6 +151,7 @@ describe('login answers', () => {
     ],
     ['another refusal', 'zh', { code: 0, msg: '密码错误', data: { respCode: 400402 } }, '密码错误'],
     ['a refused signature', 'en', { code: 2, msg: 'sign', data: {} }, '接口签名错误'],
+    ['a server failure', 'en', { httpStatus: 500, code: 0 }, 'Request failed with status code 500'],
     [
       'a network failure',
       'en',
@@ -159,9 +161,14 @@ describe('login answers', () => {
   ])('shows %s in a message box and keeps the window', async (_, locale, reply, text) => {
     mountLogin({ locale });
     answer = () => reply;
-    await typeAndLogin('ann@example.com', 'pw');
+    await typeAndLogin('ann@example.com', 'secret-Pa55');
     expect(dialog).toHaveBeenCalledTimes(1);
     expect(dialog).toHaveBeenCalledWith(text);
+    // The diagnostics of the request hooks and the page never carry the password.
+    const written = [console.log, console.error, console.warn]
+      .flatMap((fn) => fn.mock.calls)
+      .map((args) => JSON.stringify(args, (k, v) => (v instanceof Error ? String(v) : v)));
+    expect(written.join('\n')).not.toContain('secret-Pa55');
     expect(fake.callsOf('plugin:window|close')).toEqual([]);
     expect(fake.settings.token).toBe('');
     expect(wrapper.find('.el-icon-loading').exists()).toBe(false);
