@@ -442,6 +442,33 @@ describe('the result view', () => {
   });
 });
 
+describe('the export flow', () => {
+  it.each([
+    ['a cancelled dialog writes nothing and says nothing', null, null, []],
+    [
+      'a refused write is shown in a message box',
+      '/home/u/x.txt',
+      'Permission denied (os error 13)',
+      ['Permission denied (os error 13)'],
+    ],
+  ])('%s', async (_, path, failure, messages) => {
+    mountPage();
+    await settle();
+    seed(1, { status: 'solved', isSuccess: true, result: [] });
+    batch().viewResult('h00');
+    wrapper.vm.viewResultText = '<p>text</p>';
+    dialog.save.mockResolvedValue(path);
+    fake.handle('save_file_b64', () => {
+      if (failure) throw new Error(failure);
+      return null;
+    });
+    await wrapper.vm.exportDocx();
+    expect(fake.callsOf('save_file_b64')).toHaveLength(path ? 1 : 0);
+    expect(dialog.message.mock.calls.map(([text]) => text)).toEqual(messages);
+    expect(toast.success).not.toHaveBeenCalled();
+  });
+});
+
 describe('paste', () => {
   it('goes to the page only while it is on screen', async () => {
     mountPage();
