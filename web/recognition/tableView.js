@@ -11,12 +11,23 @@ import { base64ToBytes } from './webUtils.js';
 // Shown when the engine answered no workbook, or one without a single value in it.
 export const TABLE_EMPTY_TEXT = '未识别到表格';
 
+// A table read from a picture has tens or hundreds of cells. A sheet whose range spans more
+// than this is refused: its range alone (a declared A1:XFD1048576) would have the preview
+// and the CSV walk billions of empty cells and stop the page.
+export const MAX_SHEET_CELLS = 200000;
+
 // An .xlsx file is a ZIP archive. Anything else would be taken by the reader for one of the
 // text formats it also knows (CSV, HTML, …) and read as a table, so it is refused first.
 function isZip(bytes) {
   return (
     bytes.length >= 4 && bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 3 && bytes[3] === 4
   );
+}
+
+function rangeCells(sheet) {
+  if (!sheet || !sheet['!ref']) return 0;
+  const { s: start, e: end } = utils.decode_range(sheet['!ref']);
+  return (end.r - start.r + 1) * (end.c - start.c + 1);
 }
 
 function hasValue(sheet) {
@@ -41,6 +52,9 @@ export function readWorkbook(base64) {
     throw CustomErr(MALFORMED_REPLY_TEXT);
   }
   const sheets = (workbook && workbook.SheetNames) || [];
+  if (sheets.some((name) => rangeCells(workbook.Sheets[name]) > MAX_SHEET_CELLS)) {
+    throw CustomErr(MALFORMED_REPLY_TEXT);
+  }
   if (!sheets.some((name) => workbook.Sheets[name] && hasValue(workbook.Sheets[name]))) {
     throw CustomErr(TABLE_EMPTY_TEXT);
   }
@@ -53,11 +67,17 @@ function cellText(cell) {
   return String(utils.format_cell(cell));
 }
 
-// Where each merge starts, and which cells it covers (those are left out of their rows).
-function mergeMaps(merges) {
+// Where each merge starts, and which cells of the range it covers (those are left out of
+// their rows). A merge reaching past the range is cut to it.
+function mergeMaps(merges, range) {
   const starts = new Map();
   const covered = new Set();
-  for (const m of merges || []) {
+  for (const merge of merges || []) {
+    const m = {
+      s: { r: Math.max(merge.s.r, range.s.r), c: Math.max(merge.s.c, range.s.c) },
+      e: { r: Math.min(merge.e.r, range.e.r), c: Math.min(merge.e.c, range.e.c) },
+    };
+    if (m.s.r > m.e.r || m.s.c > m.e.c) continue;
     starts.set(`${m.s.r},${m.s.c}`, { rowspan: m.e.r - m.s.r + 1, colspan: m.e.c - m.s.c + 1 });
     for (let r = m.s.r; r <= m.e.r; r += 1) {
       for (let c = m.s.c; c <= m.e.c; c += 1) {
@@ -72,7 +92,7 @@ function mergeMaps(merges) {
 export function sheetRows(sheet) {
   if (!sheet || !sheet['!ref']) return [];
   const range = utils.decode_range(sheet['!ref']);
-  const { starts, covered } = mergeMaps(sheet['!merges']);
+  const { starts, covered } = mergeMaps(sheet['!merges'], range);
   const rows = [];
   for (let r = range.s.r; r <= range.e.r; r += 1) {
     const row = [];

@@ -14,7 +14,7 @@ function workbookBase64(sheets, options = {}) {
   const book = utils.book_new();
   for (const { name, rows, merges } of sheets) {
     const sheet = utils.aoa_to_sheet(rows);
-    if (merges) sheet['!merges'] = merges.map((ref) => utils.decode_range(ref));
+    if (merges) sheet['!merges'] = merges.map((r) => utils.decode_range(r));
     utils.book_append_sheet(book, sheet, name);
   }
   return write(book, { type: 'base64', bookType: 'xlsx', ...options });
@@ -88,6 +88,13 @@ describe('table view of a workbook', () => {
     expect(box.children).toHaveLength(4);
   });
 
+  it('cuts a merge that reaches past the sheet to the sheet', () => {
+    const base64 = workbookBase64([{ name: 'S', rows: [['a', 'b']], merges: ['A1:Z9999'] }]);
+    expect(workbookSheets(readWorkbook(base64))[0].rows).toEqual([
+      [{ text: 'a', colspan: 2, rowspan: 1 }],
+    ]);
+  });
+
   it('puts a cell holding markup in as text: no element is created', () => {
     const attack = '"><img src=x onerror=alert(1)><script>alert(2)</script>';
     const base64 = workbookBase64([{ name: 'S', rows: [[attack, '<b>bold</b>']] }]);
@@ -119,6 +126,19 @@ describe('table view of a workbook', () => {
     showSheets(box, tableView(base64).sheets);
     expect(box.querySelector('img')).toBeNull();
     expect(box.querySelector('td').textContent).toBe('<img src=x onerror=alert(1)>');
+  });
+
+  it('refuses a sheet declared as the whole grid, which would stop the page', async () => {
+    const zip = await JSZip.loadAsync(workbookBase64([{ name: 'S', rows: [['a']] }]), {
+      base64: true,
+    });
+    const xml = await zip.file('xl/worksheets/sheet1.xml').async('string');
+    zip.file(
+      'xl/worksheets/sheet1.xml',
+      xml.replace(/<dimension ref="[^"]*"/, '<dimension ref="A1:XFD1048576"'),
+    );
+    const base64 = await zip.generateAsync({ type: 'base64' });
+    expect(thrownMessage(() => tableView(base64))).toBe(MALFORMED_REPLY_TEXT);
   });
 
   it.each([
