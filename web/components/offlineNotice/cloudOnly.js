@@ -7,12 +7,14 @@ export default {
   data() {
     return { shouldOffline: false };
   },
-  async created() {
-    try {
-      this.shouldOffline = (await this.$settings.get('should_offline')) === true;
-    } catch (e) {
-      console.error('settings err', 'should_offline', e);
-    }
+  created() {
+    // Held so that a recognition asked for before the setting is read waits for it.
+    this.offlineRead = Promise.resolve(this.$settings.get('should_offline')).then(
+      (value) => {
+        this.shouldOffline = value === true;
+      },
+      (e) => console.error('settings err', 'should_offline', e),
+    );
     this.offlineUnlisten = this.$settings.onKeyChange('should_offline', (value) => {
       this.shouldOffline = value === true;
     });
@@ -21,8 +23,9 @@ export default {
     Promise.resolve(this.offlineUnlisten).then((off) => typeof off === 'function' && off());
   },
   methods: {
-    // Throws the offline error while offline mode is on.
-    requireOnline() {
+    // Fails with the offline error while offline mode is on.
+    async requireOnline() {
+      await this.offlineRead;
       if (this.shouldOffline) throw CustomErr(this.$t('settings.label_offline_sub'));
     },
   },

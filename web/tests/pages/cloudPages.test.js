@@ -287,16 +287,27 @@ describe('what the pages take', () => {
 describe.each([
   ['formula page', LatexPage, 'latex'],
   ['table page', ExcelPage, 'excel'],
-])('%s offline', (_, Page) => {
+])('%s offline', (_, Page, module) => {
   it('says the engine needs the service and sends nothing', async () => {
     mountPage(Page, { should_offline: true });
-    await settle();
-    expect(wrapper.find('[data-offline-notice]').text()).toBe(en.settings.label_offline_sub);
-    await add('one.png', 'two.png');
+    // Asked at once, before the page has read the setting.
+    store.commit(`${module}/${module === 'latex' ? 'addImage' : 'addExcel'}`, {
+      hash: 'h1',
+      name: 'one.png',
+      dataUrl: img(1),
+      status: 'pending',
+      isSuccess: false,
+    });
+    const single = batch().processSingle('h1');
+    await add('two.png');
     await batch().processAll();
-    await batch().processSingle(batch().records[0].hash);
+    await single;
     await settle();
     expect(requests()).toEqual([]);
+    expect(wrapper.find('[data-offline-notice]').exists()).toBe(false);
+    store.commit(module === 'latex' ? 'latex/removeAllImages' : 'excel/removeAllExcels');
+    await settle();
+    expect(wrapper.find('[data-offline-notice]').text()).toBe(en.settings.label_offline_sub);
     expect(toast.error).toHaveBeenCalledWith(en.settings.label_offline_sub, { duration: 3000 });
   });
 });
