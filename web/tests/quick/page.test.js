@@ -349,6 +349,25 @@ describe('inputs', () => {
     expect(vm.imgDataName).toMatch(/^paste_plain_.*\.png$/);
   });
 
+  it('a drop takes the first file of an image type and ignores the others', async () => {
+    const vm = await mountPage();
+    engines.recognizeText.mockResolvedValue(lines('x'));
+    const drop = new Event('drop', { bubbles: true, cancelable: true });
+    drop.dataTransfer = {
+      files: [
+        new File(['notes'], 'notes.txt', { type: 'text/plain' }),
+        new File(['gif'], 'anim.gif', { type: 'image/gif' }),
+        new File(['png'], 'later.png', { type: 'image/png' }),
+      ],
+    };
+    vm.isDragUploadActive = true;
+    wrapper.find('.img-wrapper').element.dispatchEvent(drop);
+    await settle();
+    expect(vm.isDragUploadActive).toBe(false);
+    expect(vm.imgDataName).toBe('anim.gif');
+    expect(engines.compressImage).toHaveBeenCalledTimes(1);
+  });
+
   it('a paste with no items reads the image natively', async () => {
     const vm = await mountPage();
     fake.handle('plugin:clipboard|read_image', () => png('clip'));
