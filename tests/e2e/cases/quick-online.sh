@@ -1,17 +1,13 @@
 # The quick window online, through the local service and the fake vendors: a table image is
 # recognised, shown as a table and exported as the vendor's workbook byte for byte; the same
 # image recognised as a formula is shown by KaTeX and copied as LaTeX with "$" markers.
-# The service listens where this build's pages look for it (VOSTREL_DEV_API of the build).
 source "$E2E_ROOT/tools/file-dialogs.sh"
 ROOT=$E2E_ROOT/../..
 cd "$CASE_DIR" || fail "no case folder"
-DEV_API=$(sed -n 's/^VOSTREL_DEV_API:STRING=//p' "$BUILD/CMakeCache.txt")
-SERVICE_PORT=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.urlsplit(sys.argv[1]).port)' "$DEV_API")
-[ -n "$SERVICE_PORT" ] || fail "no development service address in $BUILD/CMakeCache.txt"
-VENDOR_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# Runs of other cases or worktrees that use the same service port take turns.
-exec 9>"/tmp/vostrel-e2e-service-$SERVICE_PORT.lock"
-flock -w 300 9 || fail "port $SERVICE_PORT stayed busy"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+SERVICE_PORT=$(free_port)
+VENDOR_PORT=$(free_port)
+DEV_API="http://127.0.0.1:$SERVICE_PORT/api/"
 VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$ROOT/tests/service/start-stack" "$CASE_DIR/stack" \
     "$SERVICE_PORT" "$VENDOR_PORT" >/dev/null || fail "start-stack"
 trap '"$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
@@ -20,13 +16,24 @@ mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
 convert -size 400x120 xc:white -fill black -draw 'line 10,10 390,10' -draw 'line 10,60 390,60' \
     -draw 'line 10,110 390,110' -pointsize 20 -annotate +20+45 'name  count' page.png || fail "convert"
-echo "window.__image = 'data:image/png;base64,$(base64 -w0 page.png)';" >image.js
+{
+    echo "window.__image = 'data:image/png;base64,$(base64 -w0 page.png)';"
+    echo "window.__devApi = '$DEV_API';"
+} >image.js
 
 cat >driver.mjs <<'JS'
 import { userLoginRequest } from '@/api/userApi.js';
 import { settingsStore } from '@/store/settings.js';
 
 const v = window.__vostrel;
+// The window talks to this case's service and fake vendors: stored for the window's session,
+// then the page starts again with them.
+const KEY = 'vostrel.dev';
+const overridden = !!sessionStorage.getItem(KEY);
+if (!overridden) {
+  sessionStorage.setItem(KEY, JSON.stringify({ devApi: window.__devApi, vendorHosts: '127.0.0.1' }));
+  location.reload();
+}
 const $ = (s) => document.querySelector(s);
 const until = (cond, ms = 30000) =>
   new Promise((resolve, reject) => {
@@ -51,6 +58,7 @@ const pick = async (label) => {
 const button = (label) => $(`.quick-page button[aria-label="${label}"]`);
 
 (async () => {
+  if (!overridden) return;
   try {
     await until(() => $('.quick-page .kind-select input'));
     const login = await userLoginRequest({ username: 'test@example.com', password: 'test-password-1', type: 'email' });
