@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clampPort } from '@/pages/settings/index.vue';
+import config from '@/config/index.js';
 import { mountSettings, settle, writes } from './mountPage.js';
 
 const enc = (text) => btoa(unescape(encodeURIComponent(text)));
@@ -331,5 +332,19 @@ describe('about', () => {
     await page.wrapper.find('[data-action="feedback"]').trigger('click');
     const opened = page.fake.callsOf('plugin:shell|open').map((a) => new URL(a.path).protocol);
     expect(opened).toEqual(['https:', 'https:']);
+  });
+
+  it('hands on nothing but a web address', async () => {
+    const help = config.links.help;
+    config.links.help = 'file:///etc/passwd';
+    try {
+      page = await mountSettings();
+      await page.wrapper.find('[data-action="help"]').trigger('click');
+      await settle();
+    } finally {
+      config.links.help = help;
+    }
+    expect(page.fake.callsOf('plugin:shell|open')).toEqual([]);
+    expect(console.error).toHaveBeenCalledWith('open err', 'not a web address: file:///etc/passwd');
   });
 });
