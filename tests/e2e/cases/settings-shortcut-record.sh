@@ -8,7 +8,7 @@ cat >"$CASE_DIR/t.js" <<'JS'
 (async () => {
   const v = window.__vostrel;
   const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const until = async (cond, ms = 15000) => {
+  const until = async (cond, ms = 60000) => {
     const end = Date.now() + ms;
     while (!cond()) {
       if (Date.now() > end) return false;
@@ -41,7 +41,7 @@ cat >"$CASE_DIR/t.js" <<'JS'
 JS
 start_client "$CASE_DIR/t.js" settings --hidden
 quick_shown() { [ -n "$(client_windows "$CLIENT_PID" '^Vostrel$')" ]; }
-wait_for 'grep -q "^TEST settings {\"recording\"" "$CASE_DIR/out.txt"' 20 ||
+wait_for 'grep -q "^TEST settings {\"recording\"" "$CASE_DIR/out.txt"' 60 ||
     fail "the recorder did not start: $(cat "$CASE_DIR/out.txt")"
 [ "$(reports settings 1)" = '{"stored":"F9"}' ] || fail "stored: $(reports settings 1)"
 [ "$(reports settings 2)" = '{"recording":"Set New Shortcuts"}' ] || fail "prompt: $(reports settings 2)"

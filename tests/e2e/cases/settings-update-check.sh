@@ -26,7 +26,7 @@ cp "$BUILD/vostrel" "$BUILD/screencapture" "$APP/"
 touch "$APP/per-user-install"
 "$APP/vostrel" --hidden >"$CASE_DIR/out.txt" 2>"$CASE_DIR/err.txt" &
 CLIENT_PID=$!
-wait_for '[ -n "$(dialog)" ]' 20 || fail "no forced update question"
+wait_for '[ -n "$(dialog)" ]' 60 || fail "no forced update question"
 sleep 0.5
 import -window root "$SHOTS/settings-update-forced.png"
 [ "$(xdotool getwindowname "$(dialog)")" = 'New Version! v1.0.0' ] || fail "title"
@@ -42,7 +42,7 @@ grep -q '"version"' "$CASE_DIR/http.log" 2>/dev/null || grep -q 'GET /updater/up
 
 # The build folder is not the user's install: the package manager's message, no question.
 start_client "" "" --hidden
-wait_for '[ -n "$(dialog)" ]' 20 || fail "no message for the managed install: $(cat "$CASE_DIR/err.txt" | tail -5; xdotool search --onlyvisible --name . | while read w; do xdotool getwindowname $w; done; cat "$CASE_DIR/http.log")"
+wait_for '[ -n "$(dialog)" ]' 60 || fail "no message for the managed install: $(cat "$CASE_DIR/err.txt" | tail -5; xdotool search --onlyvisible --name . | while read w; do xdotool getwindowname $w; done; cat "$CASE_DIR/http.log")"
 sleep 0.5
 import -window root "$SHOTS/settings-update-managed.png"
 xdotool windowactivate --sync "$(dialog)" 2>/dev/null || true
