@@ -16,6 +16,7 @@ if(VOSTREL_BUILD_CLIENT)
   pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext)
   pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+  pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 endif()
 
 if(VOSTREL_BUILD_TESTS)

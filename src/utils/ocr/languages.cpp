@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 
@@ -9,30 +10,18 @@ namespace vostrel::ocr {
 namespace {
 
 struct LanguageTag {
-    std::string_view tag;       // the page's language tag, compared whole
+    std::string_view tag;       // the page's language tag, compared whole but in any case
     std::string_view language;  // the recogniser's language data
 };
 
 // The languages the settings page offers, and the common spellings of the same languages.
-constexpr std::array<LanguageTag, 18> tags{{
-    {"zh-Hans", "chi_sim"},
-    {"zh-CN", "chi_sim"},
-    {"zh-SG", "chi_sim"},
-    {"zh", "chi_sim"},
-    {"zh-Hant", "chi_tra"},
-    {"zh-TW", "chi_tra"},
-    {"zh-HK", "chi_tra"},
-    {"en-US", "eng"},
-    {"en-GB", "eng"},
-    {"en", "eng"},
-    {"fr-FR", "fra"},
-    {"fr", "fra"},
-    {"de-DE", "deu"},
-    {"de", "deu"},
-    {"it-IT", "ita"},
-    {"es-ES", "spa"},
-    {"pt-BR", "por"},
-    {"pt-PT", "por"},
+constexpr std::array<LanguageTag, 21> tags{{
+    {"zh-Hans", "chi_sim"}, {"zh-CN", "chi_sim"}, {"zh-SG", "chi_sim"}, {"zh", "chi_sim"},
+    {"zh-Hant", "chi_tra"}, {"zh-TW", "chi_tra"}, {"zh-HK", "chi_tra"}, {"en-US", "eng"},
+    {"en-GB", "eng"},       {"en", "eng"},        {"fr-FR", "fra"},     {"fr", "fra"},
+    {"de-DE", "deu"},       {"de", "deu"},        {"it-IT", "ita"},     {"it", "ita"},
+    {"es-ES", "spa"},       {"es", "spa"},        {"pt-BR", "por"},     {"pt-PT", "por"},
+    {"pt", "por"},
 }};
 
 std::string_view trim(std::string_view s) {
@@ -40,6 +29,14 @@ std::string_view trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t");
     return s.substr(first, last - first + 1);
+}
+
+// Language tags are case-insensitive ("zh-hans" and "EN-us" name the same languages).
+bool same_tag(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ shell::Result<std::vector<std::string>> recogniser_languages(std::string_view la
         start = end + 1;
         if (entry.empty()) continue;
         auto it = std::find_if(tags.begin(), tags.end(),
-                               [&](const LanguageTag& t) { return t.tag == entry; });
+                               [&](const LanguageTag& t) { return same_tag(t.tag, entry); });
         if (it == tags.end())
             return shell::make_error("unsupported recognition language: " + std::string(entry));
         if (std::find(out.begin(), out.end(), it->language) == out.end())

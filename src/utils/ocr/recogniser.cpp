@@ -22,10 +22,6 @@ struct Engine {
 
 namespace {
 
-// Pictures without a usable resolution (screenshots, canvas exports) are read as if printed
-// at this density, which also keeps the engine from guessing one and saying so on stderr.
-constexpr int assumed_ppi = 300;
-
 std::string_view trim_end(std::string_view s) {
     const auto last = s.find_last_not_of(" \t\r\n");
     return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
@@ -125,13 +121,15 @@ shell::Result<std::string> Recogniser::recognise(std::string_view lang, std::str
 
     Pix* image = pix.value().get();
     const int width = pixGetWidth(image), height = pixGetHeight(image);
-    const int ppi = pixGetXRes(image);
 
     std::lock_guard lock(engine.value()->mutex);
     keep_recognition_on_this_thread();
     auto& api = engine.value()->api;
+    // A picture that records its density is read at it. One that records none (every
+    // screenshot) is left to the engine, which estimates it from the height of the text: a
+    // fixed print density reads 12–14 px screen text far worse. The engine says that it
+    // estimates in its debug file, which goes nowhere.
     api.SetImage(image);
-    api.SetSourceResolution(ppi >= 70 && ppi <= 2400 ? ppi : assumed_ppi);
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
         return shell::make_error("the offline recogniser could not read the image");

@@ -106,14 +106,61 @@ TEST_F(LocalOcr, FailuresAreRejectionsNotEmptyAnswers) {
         {&installed, "en-US", "hello", "the image is not a data URL"},
         {&installed, "en-US", "data:image/png;base64,%%%",
          "the image data URL is not valid Base64"},
-        {&installed, "en-US", "data:image/png;base64,aGVsbG8gd29ybGQ=",
-         "the image could not be decoded (not a PNG, JPEG, BMP or GIF image)"},
+        {&installed, "en-US",
+         "data:image/png;base64,aGVsbG8gd29ybGQ=", "the image could not be decoded"},
         {&installed, "en-US", "data:image/png;base64,", "the image is empty"},
     };
     for (const auto& c : cases) {
         auto answer = c.recogniser->recognise(c.lang, c.data_url);
         ASSERT_FALSE(answer.ok()) << c.lang << " " << c.data_url.substr(0, 40);
         EXPECT_EQ(answer.error(), c.error);
+    }
+}
+
+// Screen text at 12 px, in a picture that records no density: read as if printed at 300 ppi,
+// the engine cut these lines short; its own estimate of the density reads them whole.
+TEST_F(LocalOcr, ScreenTextWithoutARecordedDensityIsReadAtTheEstimatedOne) {
+    const std::string text =
+        "离线识别把截图里的文字逐行读出来，设置页面保存选项。\n"
+        "打开右上角的菜单，选择“语言”，即可更改识别语言。\n"
+        "剪贴板保存最近二十五条记录，更早的记录会被删除。\n"
+        "扫描文档建议使用每英寸至少三百点的分辨率。";
+    const auto path = folder.file("screen12.png");
+    run_output("convert -size 900x200 xc:white -fill black -font " + shell_quote(cjk_font) +
+               " -pointsize 12 -interline-spacing 3 -annotate +10+20 " + shell_quote(text) +
+               " -strip " + shell_quote(path));
+    ASSERT_EQ(read_bytes(path).find("pHYs"), std::string::npos);  // no density recorded
+    Recogniser recogniser(vostrel::ocr::default_data_folder());
+    const auto document = recognise(recogniser, "zh-Hans", file_data_url(path));
+    std::string all;
+    for (const auto& line : document["lines"]) all += line["text"].get<std::string>() + "\n";
+    for (const char* part : {"即可更改识别", "保存最近二十五条"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << " not in:\n" << all;
+}
+
+// A cut-off or damaged picture is refused in the same words whatever its form, and the
+// decoders' own complaints stay off standard error.
+TEST_F(LocalOcr, CutOffOrDamagedImagesAreRefusedQuietly) {
+    const auto png = render_png(folder, "whole.png", 400, 120, {{"Damaged picture", 20, 60}});
+    const auto jpg = folder.file("whole.jpg");
+    run_output("convert " + shell_quote(png) + " " + shell_quote(jpg));
+    const auto png_bytes = read_bytes(png), jpg_bytes = read_bytes(jpg);
+    auto damaged = png_bytes;
+    for (std::size_t i = 120; i < 400 && i < damaged.size(); ++i) damaged[i] = '\0';
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"png cut in half", png_bytes.substr(0, png_bytes.size() / 2)},
+        {"png with zeroed bytes", damaged},
+        {"jpeg cut in half", jpg_bytes.substr(0, jpg_bytes.size() / 2)},
+        {"jpeg header only", jpg_bytes.substr(0, 40)},
+    };
+    Recogniser recogniser(vostrel::ocr::default_data_folder());
+    for (const auto& [name, bytes] : cases) {
+        ::testing::internal::CaptureStderr();
+        auto answer = recogniser.recognise("en-US", vostrel::files::to_data_url(bytes));
+        const auto said = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(answer.ok()) << name;
+        EXPECT_EQ(answer.error(), "the image could not be decoded") << name;
+        EXPECT_EQ(said, "") << name;
     }
 }
 
@@ -143,13 +190,17 @@ TEST(RecogniserLanguages, PageTagsMapToLanguageData) {
         {"es-ES", "spa"},
         {"pt-BR", "por"},
         {" en-US , fr-FR,,en-US ", "eng+fra"},
+        // Tags in any letter case, and the bare two-letter forms of every offered language.
+        {"ZH-hans,zh-HANT,EN-us", "chi_sim+chi_tra+eng"},
+        {"en,fr,de,es,it,pt,zh", "eng+fra+deu+spa+ita+por+chi_sim"},
+        {"PT-br", "por"},
     };
     for (const auto& [lang, joined] : cases) {
         auto languages = vostrel::ocr::recogniser_languages(lang);
         ASSERT_TRUE(languages.ok()) << lang;
         EXPECT_EQ(vostrel::ocr::join_languages(languages.value()), joined);
     }
-    EXPECT_FALSE(vostrel::ocr::recogniser_languages("EN-us").ok());  // tags compare whole
+    EXPECT_FALSE(vostrel::ocr::recogniser_languages("en-U").ok());  // tags compare whole
 }
 
 TEST(RecogniserText, BlanksBetweenCjkCharactersAreDropped) {

@@ -35,7 +35,7 @@ import json, sys
 assert abs(left - 31) <= 6 and abs(top - 48) <= 6 and 230 <= width <= 300 and 18 <= height <= 34
 PY
 [ "$(json_get "$r" 'v["zh"]["ok"]["lines"][0]["text"]')" = "离线识别中文" ] || fail "Chinese: $r"
-[ "$(json_get "$r" 'v["text"]["err"]')" = "the image could not be decoded (not a PNG, JPEG, BMP or GIF image)" ] || fail "not an image: $r"
+[ "$(json_get "$r" 'v["text"]["err"]')" = "the image could not be decoded" ] || fail "not an image: $r"
 
 # Without the language data the command names the package to install.
 cat >"$CASE_DIR/t2.js" <<JS
