@@ -57,6 +57,14 @@ function deferred() {
   return { promise, resolve, reject };
 }
 
+// Lets promise chains and the macrotasks of file reads run.
+async function settle() {
+  for (let i = 0; i < 3; i += 1) {
+    await flushPromises(20);
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
 let fake;
 let wrapper;
 let dialog;
@@ -81,16 +89,9 @@ async function mountPage(settings = {}) {
       VueEditor: true,
     },
   });
-  await flushPromises(40);
+  await wrapper.vm.modelLoading;
+  await settle();
   return wrapper.vm;
-}
-
-// Lets promise chains and the macrotasks of file reads run.
-async function settle() {
-  for (let i = 0; i < 3; i += 1) {
-    await flushPromises(20);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  }
 }
 
 const clipboard = () => fake.callsOf('plugin:clipboard|write_text').map((a) => a.text);
@@ -235,11 +236,11 @@ describe('the kind of the next image', () => {
     const vm = await mountPage({ should_parse_img_class: true });
     engines.recognizeText.mockResolvedValue(lines('card'));
     screenshot('one');
-    await flushPromises();
+    await settle();
     expect(vm.imgClass).toBe('text');
     engines.decodeQrcode.mockResolvedValue({ data: 'qr text' });
     vm.imgClassChange('qrcode');
-    await flushPromises();
+    await settle();
     expect(engines.compressImage).toHaveBeenCalledTimes(1);
     expect(engines.classifyImage).toHaveBeenCalledTimes(1);
     expect(engines.decodeQrcode).toHaveBeenCalledWith(
@@ -253,7 +254,7 @@ describe('the kind of the next image', () => {
   it('with classification on and no model, the run shows why', async () => {
     const vm = await mountPage({ should_parse_img_class: true });
     screenshot('one');
-    await flushPromises();
+    await settle();
     expect(dialog.message).toHaveBeenCalledWith('no model in this build');
     expect(engines.recognizeText).not.toHaveBeenCalled();
     expect(vm.isOcrProcessing).toBe(false);
