@@ -50,19 +50,25 @@ int usage() {
 }
 
 int serve(const service::Config& config) {
-    // Requests block on the database while they run, so PostgreSQL, a network round trip away,
-    // gets more I/O threads than cores; each thread then has a connection of its own.
+    // Requests block their thread on the database while they run. On PostgreSQL each thread
+    // can then have a pooled connection of its own; on SQLite the writes of requests running at
+    // once commit together, so twice as many threads as cores make for fewer, larger commits.
     service::Config tuned = config;
     if (tuned.threads <= 0) {
         const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        tuned.threads = tuned.database.rfind("sqlite:", 0) == 0 ? cores : cores * 4;
+        tuned.threads = tuned.database.rfind("sqlite:", 0) == 0
+                            ? cores * 2
+                            : std::max(cores, tuned.database_pool);
     }
-    auto db = service::open_database(tuned.database, tuned.threads);
+    auto db = service::open_database(tuned.database, tuned.database_pool);
     service::migrate(*db);
     service::Store store(*db);
     service::Api api(tuned, store);
-    service::Housekeeping housekeeping(store, service::system_seconds, service::k_login_window);
     service::HttpServer server(tuned, api);
+    // Bound first: an instance that cannot serve must not touch the shared state either.
+    server.listen();
+    service::Housekeeping housekeeping(store, service::system_seconds, service::k_login_window,
+                                       service::k_max_clock_skew);
     server.run();
     return 0;
 }

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!parser.is_done()) return 0;
     const auto& request = parser.get();
+    (void)service::framing_is_sound(request);
     require_envelope(world.api->handle(std::string_view(request.method_string()),
                                        std::string_view(request.target()), request.body()));
     return 0;

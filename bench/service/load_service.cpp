@@ -39,6 +39,7 @@ struct Options {
     int connections = 64;
     int users = 1;  // with more than one, --username is a pattern with "{}" for 1..users
     int seconds = 10;
+    int login_clients = 0;  // threads logging in unknown users alongside, not measured
 };
 
 std::string read_first_line(const std::string& path) {
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
             options.seconds = std::stoi(value);
         else if (key == "--users")
             options.users = std::stoi(value);
+        else if (key == "--login-clients")
+            options.login_clients = std::stoi(value);
     }
     if (options.port.empty() || options.secret.empty() || options.username.empty()) {
         std::cerr << "usage: load_service --port P --secret-file F --username U --password-file F2 "
@@ -170,7 +173,36 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<std::string> names;
+    for (int u = 1; u <= options.users; ++u) {
+        std::string name = options.username;
+        if (const auto at = name.find("{}"); at != std::string::npos) {
+            name.replace(at, 2, std::to_string(u));
+        }
+        names.push_back(name);
+    }
+    const bool logins = options.path == "user/login";
     std::atomic<bool> stop{false};
+    std::vector<std::thread> background;
+    for (int t = 0; t < options.login_clients; ++t) {
+        background.emplace_back([&, t] {
+            try {
+                Connection connection(options);
+                for (std::uint64_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
+                    connection.post(
+                        "user/login",
+                        signed_body({{"username", "nobody" + std::to_string(t) + "-" +
+                                                      std::to_string(n) + "@example.com"},
+                                     {"password", "not the password"},
+                                     {"type", "email"},
+                                     {"token", ""}},
+                                    options.secret, nonce_for(-2 - t, n)));
+                }
+            } catch (const std::exception&) {
+                // The measured figures say what matters; a lost background client is no error.
+            }
+        });
+    }
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
     std::vector<std::uint64_t> errors(static_cast<std::size_t>(options.connections), 0);
     std::vector<std::thread> threads;
@@ -184,8 +216,16 @@ int main(int argc, char** argv) {
                 Connection connection(options);
                 for (std::uint64_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
                     const std::string body =
-                        signed_body({{"base64", "iVBORw0KGg51234RU5ErkJggg"}, {"token", token}},
-                                    options.secret, nonce_for(t, n));
+                        logins
+                            ? signed_body(
+                                  {{"username", names[static_cast<std::size_t>(t) % names.size()]},
+                                   {"password", options.password},
+                                   {"type", "email"},
+                                   {"token", ""}},
+                                  options.secret, nonce_for(t, n))
+                            : signed_body(
+                                  {{"base64", "iVBORw0KGg51234RU5ErkJggg"}, {"token", token}},
+                                  options.secret, nonce_for(t, n));
                     const auto sent = std::chrono::steady_clock::now();
                     const auto reply = connection.post(options.path, body);
                     mine.push_back(std::chrono::duration<double, std::milli>(
@@ -204,6 +244,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
     stop = true;
     for (auto& thread : threads) thread.join();
+    for (auto& thread : background) thread.join();
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -222,5 +263,9 @@ int main(int argc, char** argv) {
     std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n",
                 percentile(all, 50), percentile(all, 90), percentile(all, 99),
                 percentile(all, 99.9), all.empty() ? 0.0 : all.back());
+    // One line for scripts: path, connections, background logins, requests/s, p99 ms, failures.
+    std::printf("RESULT %s %d %d %.0f %.3f %llu\n", options.path.c_str(), options.connections,
+                options.login_clients, static_cast<double>(all.size()) / elapsed,
+                percentile(all, 99), static_cast<unsigned long long>(failed));
     return 0;
 }

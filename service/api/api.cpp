@@ -25,6 +25,10 @@ std::string Api::Request::text(const std::string& key) const {
     return found == members.end() ? std::string() : found->second;
 }
 
+bool Api::is_costly(std::string_view target) {
+    return target.substr(0, target.find('?')) == "/api/user/login";
+}
+
 Reply Api::handle(std::string_view method, std::string_view target, std::string_view body) {
     try {
         const std::string_view path = target.substr(0, target.find('?'));

@@ -1,8 +1,10 @@
 #pragma once
 // The eight paths under "/api/": the request checks, then the path's own work. Knows nothing
 // of sockets, so tests drive it directly.
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,8 @@ class Api {
 
     // Answers one request; never throws.
     Reply handle(std::string_view method, std::string_view target, std::string_view body);
+    // True for the paths that hash or verify a password: they are run off the I/O threads.
+    static bool is_costly(std::string_view target);
 
   private:
     struct Request {
@@ -64,9 +68,19 @@ class Api {
     Json user_json(const std::string& username);
     static std::string new_token();
 
+    // Password checks of one user name run only while the failures recorded plus the checks in
+    // progress stay within the limit, so a burst of guesses cannot pass it and right passwords
+    // in parallel are never counted as failures. False: the limit is reached.
+    bool begin_password_check(const std::string& username, std::int64_t now);
+    enum class CheckOutcome { passed, failed, unknown };  // unknown: the check itself failed
+    void end_password_check(const std::string& username, CheckOutcome outcome, std::int64_t now);
+
     const Config& m_config;
     Store& m_store;
     Clock m_clock;
+    std::mutex m_checks_mutex;
+    std::condition_variable m_checks_done;
+    std::map<std::string, int, std::less<>> m_checks_running;
     std::map<std::string, Path, std::less<>> m_paths;
 };
 

@@ -18,6 +18,22 @@ std::optional<std::int64_t> parse_seconds(const std::string& text) {
 Reply signature_refused(std::string msg) {
     return Reply{200, bad_signature, std::move(msg), Json::object()};
 }
+
+// Control characters (C0, DEL, C1) have no place in any member: PostgreSQL cuts text at a NUL
+// where SQLite keeps it, so "a\0b" would name one row on one database and another row on the
+// other. The table engine's string to sign is the one member made of lines.
+bool holds_control(std::string_view text, bool lines_allowed) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && !(lines_allowed && c == '\n')) return true;
+        if (c == 0x7f) return true;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
@@ -27,6 +43,11 @@ std::variant<CheckedRequest, Reply> check_signed_body(std::string_view body,
     if (!parsed.is_object()) return protocol_error(400, "请求格式错误");
     auto members = verify_signature(parsed, secret);
     if (!members) return signature_refused("签名错误");
+    for (const auto& [key, value] : members.value()) {
+        if (holds_control(key, false) || holds_control(value, key == "strToSign")) {
+            return Reply{200, bad_signature, "参数错误", Json{{"reason", "params"}}};
+        }
+    }
     CheckedRequest request{std::move(members.value()), 0, std::nullopt, ""};
     const auto stamp = request.members.find("timestamp");
     const auto nonce = request.members.find("nonce");

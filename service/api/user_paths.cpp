@@ -5,6 +5,42 @@
 
 namespace service {
 
+bool Api::begin_password_check(const std::string& username, std::int64_t now) {
+    std::unique_lock lock(m_checks_mutex);
+    for (;;) {
+        // Read under the lock: a check ends by recording its failure before it leaves the
+        // running count, so no failure is missed between the two.
+        const std::int64_t failures = m_store.recent_failures(username, now - k_login_window);
+        if (failures > k_login_failures_allowed) return false;
+        int& running = m_checks_running[username];
+        if (failures + running <= k_login_failures_allowed) {
+            ++running;
+            return true;
+        }
+        // As many checks run as may still fail: wait for one to end, then count again.
+        m_checks_done.wait_for(lock, std::chrono::seconds(1));
+    }
+}
+
+void Api::end_password_check(const std::string& username, CheckOutcome outcome, std::int64_t now) {
+    // Leaves the running count also when recording throws.
+    struct Leave {
+        Api& api;
+        const std::string& username;
+        ~Leave() {
+            std::lock_guard lock(api.m_checks_mutex);
+            if (--api.m_checks_running[username] <= 0) api.m_checks_running.erase(username);
+            api.m_checks_done.notify_all();
+        }
+    } leave{*this, username};
+    std::lock_guard lock(m_checks_mutex);
+    if (outcome == CheckOutcome::failed) {
+        m_store.record_failure(to_hex(random_bytes(16)), username, now);
+    } else if (outcome == CheckOutcome::passed) {
+        m_store.clear_attempts(username);
+    }
+}
+
 Reply Api::user_login(const Request& request) {
     const std::string username = request.text("username");
     const std::string password = request.text("password");
@@ -12,24 +48,25 @@ Reply Api::user_login(const Request& request) {
         return refuse("请输入账号和密码");
     }
     if (request.text("device_id").size() > 128) return refuse("设备标识无效");
-    // Count this attempt first: attempts running at the same time then see each other, so a
-    // burst cannot slip more guesses past the limit.
-    const std::string attempt = to_hex(random_bytes(16));
-    const std::int64_t attempts =
-        m_store.record_attempt(attempt, username, request.now, k_login_window);
-    // The count includes this attempt; what must not pass the limit is the failures before it.
-    if (attempts - 1 > k_login_failures_allowed) {
-        m_store.forget_attempt(attempt);  // a refused attempt is not a failure of its own
+    if (!begin_password_check(username, request.now)) {
         return refuse("登录失败次数过多，请15分钟后再试");
     }
-    const auto user = m_store.find_user(username);
-    if (!user) {
-        verify_nothing(password);
-        return refuse("账号或密码错误");
+    // A disabled account answers as a wrong password does, whatever the password: the answer
+    // must not confirm a guess.
+    bool passed = false;
+    try {
+        const auto user = m_store.find_user(username);
+        if (!user) {
+            verify_nothing(password);
+        } else {
+            passed = verify_password(user->password_hash, password) && !user->disabled;
+        }
+    } catch (...) {
+        end_password_check(username, CheckOutcome::unknown, request.now);
+        throw;
     }
-    if (!verify_password(user->password_hash, password)) return refuse("账号或密码错误");
-    m_store.clear_attempts(username);
-    if (user->disabled) return refuse("账号已停用");
+    end_password_check(username, passed ? CheckOutcome::passed : CheckOutcome::failed, request.now);
+    if (!passed) return refuse("账号或密码错误");
     // A device is told apart by its id; logging in again from one replaces its session.
     const SessionRecord session{username, request.now + m_config.session_seconds,
                                 request.text("device_id")};

@@ -112,6 +112,18 @@ shell::Result<Config> parse_checked(const json& root, const std::string& base_di
     }
     if (config.max_devices < 0) return shell::make_error("max_devices must not be negative");
     config.threads = root.value("threads", 0);
+    config.connection_cap = root.value("connection_cap", 0);
+    config.unfinished_per_client = root.value("unfinished_per_client", 128);
+    config.database_pool = root.value("database_pool", 20);
+    config.hash_threads = root.value("hash_threads", 0);
+    config.hash_queue = root.value("hash_queue", 64);
+    if (config.threads < 0 || config.connection_cap < 0 || config.hash_threads < 0) {
+        return shell::make_error("threads, connection_cap and hash_threads must not be negative");
+    }
+    if (config.unfinished_per_client < 1 || config.database_pool < 1 || config.hash_queue < 1) {
+        return shell::make_error(
+            "unfinished_per_client, database_pool and hash_queue must be at least 1");
+    }
     config.log_requests = root.value("log_requests", true);
 
     const json vendors = root.value("vendors", json::object());

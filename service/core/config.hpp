@@ -43,7 +43,18 @@ struct Config {
     std::string text_engine = "youdao";
     std::int64_t session_seconds = 30 * 24 * 3600;
     std::int64_t max_devices = 5;  // devices with a live session per user; 0 means no limit
-    int threads = 0;               // 0: one per hardware thread
+    int threads = 0;  // 0: one per hardware thread (four per hardware thread on PostgreSQL)
+    // Open connections at once; 0: derived from the open-file limit (raised to its maximum).
+    int connection_cap = 0;
+    // Requests one client address may have begun and not finished sending at once.
+    int unfinished_per_client = 128;
+    // PostgreSQL connections of this instance; the server's max_connections bounds the sum
+    // over every instance and tool that shares it.
+    int database_pool = 20;
+    // Threads that hash and verify passwords (0: half the hardware threads, at most 4), and how
+    // many logins may wait for them before a login is answered "busy".
+    int hash_threads = 0;
+    int hash_queue = 64;
     bool log_requests = true;
     YoudaoKeys youdao;
     XunfeiKeys xunfei;

@@ -12,7 +12,9 @@ class HttpServer {
   public:
     HttpServer(const Config& config, Api& api);
     ~HttpServer();
-    // Serves until SIGINT or SIGTERM. Throws when the address cannot be bound.
+    // Binds the address; throws when it cannot be bound.
+    void listen();
+    // Serves until SIGINT or SIGTERM (binding first if listen has not run).
     void run();
 
   private:

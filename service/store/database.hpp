@@ -30,6 +30,9 @@ class Database {
     virtual void transaction(const std::function<void(Database&)>& work,
                              bool exclusive = false) = 0;
     virtual std::string_view backend() const = 0;
+    // The database's own clock, in seconds since 1970: the server's on PostgreSQL, the host
+    // kernel's on SQLite (read from the kernel itself, not through this process's view of it).
+    virtual std::int64_t clock_seconds() = 0;
 };
 
 // "sqlite:PATH" or a postgresql:// URI; `connections` sizes the PostgreSQL pool.

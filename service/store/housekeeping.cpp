@@ -5,10 +5,11 @@
 namespace service {
 
 Housekeeping::Housekeeping(Store& store, Clock clock, std::int64_t attempt_window_seconds,
-                           std::chrono::milliseconds every)
+                           std::int64_t max_skew, std::chrono::milliseconds every)
     : m_store(store),
       m_clock(std::move(clock)),
       m_attempt_window(attempt_window_seconds),
+      m_max_skew(max_skew),
       m_every(every),
       m_thread([this](std::stop_token stop) { run(stop); }) {}
 
@@ -20,9 +21,22 @@ Housekeeping::~Housekeeping() {
 void Housekeeping::run(std::stop_token stop) {
     // One round always runs, also when stopped at once: start-up cleans what a previous run
     // left behind.
+    auto last_warning = std::chrono::steady_clock::time_point::min();
     do {
         try {
-            m_store.prune(m_clock(), m_attempt_window);
+            const std::int64_t database_now = m_store.database().clock_seconds();
+            const std::int64_t off = m_clock() - database_now;
+            if (off > m_max_skew || off < -m_max_skew) {
+                if (std::chrono::steady_clock::now() - last_warning > std::chrono::minutes(1)) {
+                    spdlog::warn(
+                        "clean-up skipped: this host's clock is {} s off the database's (at most "
+                        "{} s allowed)",
+                        off, m_max_skew);
+                    last_warning = std::chrono::steady_clock::now();
+                }
+            } else {
+                m_store.prune(database_now, m_attempt_window);
+            }
         } catch (const std::exception& error) {
             // The database may be away for a moment; the next round tries again.
             spdlog::warn("clean-up failed: {}", error.what());

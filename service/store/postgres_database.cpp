@@ -39,7 +39,8 @@ std::vector<std::string> texts_of(const std::vector<SqlValue>& params) {
 
 std::string statement_name(Connection& connection, std::string_view sql) {
     const std::string key(sql);
-    const std::string name = "s" + std::to_string(std::hash<std::string>{}(key));
+    std::string name = "s";
+    name += std::to_string(std::hash<std::string>{}(key));
     if (connection.prepared.insert(key).second) connection.handle.prepare(name, key);
     return name;
 }
@@ -79,6 +80,10 @@ class PostgresTransaction final : public Database {
     }
     void transaction(const std::function<void(Database&)>& work, bool) override { work(*this); }
     std::string_view backend() const override { return "postgresql"; }
+    std::int64_t clock_seconds() override {
+        return to_int(
+            run("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS BIGINT)", {}).at(0).at(0));
+    }
 
   private:
     pqxx::work& m_txn;
@@ -89,7 +94,23 @@ class PostgresDatabase final : public Database {
   public:
     PostgresDatabase(const std::string& uri, int connections) : m_uri(uri) {
         if (connections < 1) connections = 1;
-        for (int i = 0; i < connections; ++i) m_idle.push_back(std::make_unique<Connection>(uri));
+        for (int i = 0; i < connections; ++i) {
+            try {
+                m_idle.push_back(std::make_unique<Connection>(uri));
+            } catch (const std::exception& error) {
+                // libpq's message may quote the connection string, so only its cause is told.
+                const std::string_view text = error.what();
+                if (text.find("too many clients") != std::string_view::npos ||
+                    text.find("remaining connection slots") != std::string_view::npos) {
+                    throw std::runtime_error(
+                        "PostgreSQL refused connection " + std::to_string(i + 1) + " of " +
+                        std::to_string(connections) +
+                        ": the server's max_connections is reached (every instance and tool "
+                        "sharing it counts); lower database_pool or raise max_connections");
+                }
+                throw std::runtime_error("cannot connect to PostgreSQL");
+            }
+        }
     }
 
     SqlRows run(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -113,6 +134,10 @@ class PostgresDatabase final : public Database {
     }
 
     std::string_view backend() const override { return "postgresql"; }
+    std::int64_t clock_seconds() override {
+        return to_int(
+            run("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS BIGINT)", {}).at(0).at(0));
+    }
 
   private:
     template <typename Fn>
@@ -173,12 +198,7 @@ class PostgresDatabase final : public Database {
 }  // namespace
 
 std::unique_ptr<Database> open_postgres(const std::string& uri, int connections) {
-    try {
-        return std::make_unique<PostgresDatabase>(uri, connections);
-    } catch (const std::exception&) {
-        // libpq's message may quote the connection string, password included.
-        throw std::runtime_error("cannot connect to PostgreSQL");
-    }
+    return std::make_unique<PostgresDatabase>(uri, connections);
 }
 
 }  // namespace service

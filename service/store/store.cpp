@@ -52,18 +52,16 @@ bool Store::disable_user(const std::string& username) {
     return found;
 }
 
-std::int64_t Store::record_attempt(const std::string& attempt_id, const std::string& username,
-                                   std::int64_t now, std::int64_t window_seconds) {
+void Store::record_failure(const std::string& attempt_id, const std::string& username,
+                           std::int64_t now) {
     m_db.run("INSERT INTO login_attempts (attempt_id, username, at) VALUES ($1, $2, $3)",
              {attempt_id, username, now});
-    const auto rows =
-        m_db.run("SELECT COUNT(*) FROM login_attempts WHERE username = $1 AND at > $2",
-                 {username, now - window_seconds});
-    return to_int(rows.at(0).at(0));
 }
 
-void Store::forget_attempt(const std::string& attempt_id) {
-    m_db.run("DELETE FROM login_attempts WHERE attempt_id = $1", {attempt_id});
+std::int64_t Store::recent_failures(const std::string& username, std::int64_t since) {
+    const auto rows = m_db.run(
+        "SELECT COUNT(*) FROM login_attempts WHERE username = $1 AND at > $2", {username, since});
+    return to_int(rows.at(0).at(0));
 }
 
 void Store::clear_attempts(const std::string& username) {
@@ -120,28 +118,65 @@ void Store::expire_session_by(const std::string& token_hash, std::int64_t expire
 
 Store::Admission Store::admit(const std::string& nonce, std::int64_t expires_at,
                               const std::string& token_hash, std::int64_t now) {
-    // Both databases allow subqueries in RETURNING; one statement saves a round trip on the
-    // busiest road of the service.
-    const auto rows = m_db.run(
-        "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING "
-        "RETURNING (SELECT s.username FROM sessions s JOIN users u ON u.username = s.username "
-        "WHERE s.token_hash = $3 AND s.expires_at > $4 AND u.disabled = 0), "
-        "(SELECT s.expires_at FROM sessions s WHERE s.token_hash = $3), "
-        "(SELECT s.device_id FROM sessions s WHERE s.token_hash = $3)",
-        {nonce, expires_at, token_hash, now});
+    static constexpr std::string_view live_session =
+        "SELECT s.username, s.expires_at, s.device_id FROM sessions s "
+        "JOIN users u ON u.username = s.username "
+        "WHERE s.token_hash = $1 AND s.expires_at > $2 AND u.disabled = 0";
     Admission admission;
-    if (rows.empty()) return admission;
+    SqlRows rows;
+    if (m_db.backend() == "postgresql") {
+        // One statement saves a round trip on the busiest road of the service.
+        rows = m_db.run(
+            "INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING "
+            "RETURNING (SELECT s.username FROM sessions s JOIN users u ON u.username = s.username "
+            "WHERE s.token_hash = $3 AND s.expires_at > $4 AND u.disabled = 0), "
+            "(SELECT s.expires_at FROM sessions s WHERE s.token_hash = $3), "
+            "(SELECT s.device_id FROM sessions s WHERE s.token_hash = $3)",
+            {nonce, expires_at, token_hash, now});
+        if (rows.empty()) return admission;
+        if (!rows[0][0]) rows.clear();
+    } else {
+        // SQLite runs in this process: two statements in one transaction cost no round trip.
+        m_db.transaction([&](Database& txn) {
+            if (txn.run("INSERT INTO nonces (nonce, expires_at) VALUES ($1, $2) "
+                        "ON CONFLICT (nonce) DO NOTHING RETURNING 1",
+                        {nonce, expires_at})
+                    .empty()) {
+                return;
+            }
+            admission.admitted = true;
+            rows = txn.run(live_session, {token_hash, now});
+        });
+        if (!admission.admitted) return admission;
+    }
     admission.admitted = true;
-    if (rows[0][0]) {
-        admission.session = SessionRecord{*rows[0][0], to_int(rows[0][1]), rows[0][2].value_or("")};
+    if (!rows.empty()) {
+        admission.session =
+            SessionRecord{rows[0][0].value_or(""), to_int(rows[0][1]), rows[0][2].value_or("")};
     }
     return admission;
 }
 
 void Store::prune(std::int64_t now, std::int64_t attempt_window_seconds) {
-    m_db.run("DELETE FROM nonces WHERE expires_at < $1", {now});
-    m_db.run("DELETE FROM login_attempts WHERE at <= $1", {now - attempt_window_seconds});
-    m_db.run("DELETE FROM sessions WHERE expires_at <= $1", {now});
+    // In chunks: a busy service has hundreds of thousands of expired nonces at a time, and one
+    // statement deleting them all would hold every write of the service (on SQLite) meanwhile.
+    constexpr std::size_t chunk = 1000;
+    const auto in_chunks = [&](std::string_view sql, std::int64_t bound) {
+        while (m_db.run(sql, {bound}).size() >= chunk) {
+        }
+    };
+    in_chunks(
+        "DELETE FROM nonces WHERE nonce IN "
+        "(SELECT nonce FROM nonces WHERE expires_at < $1 LIMIT 1000) RETURNING 1",
+        now);
+    in_chunks(
+        "DELETE FROM login_attempts WHERE attempt_id IN "
+        "(SELECT attempt_id FROM login_attempts WHERE at <= $1 LIMIT 1000) RETURNING 1",
+        now - attempt_window_seconds);
+    in_chunks(
+        "DELETE FROM sessions WHERE token_hash IN "
+        "(SELECT token_hash FROM sessions WHERE expires_at <= $1 LIMIT 1000) RETURNING 1",
+        now);
 }
 
 Store::GrantAdmission Store::admit_grant(const std::string& nonce, std::int64_t expires_at,

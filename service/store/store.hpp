@@ -38,11 +38,10 @@ class Store {
     // Disables the user and ends every session of theirs.
     bool disable_user(const std::string& username);
 
-    // Login attempts. An attempt is recorded before the password is checked, so attempts that
-    // run at the same time all count; the count includes the new attempt.
-    std::int64_t record_attempt(const std::string& attempt_id, const std::string& username,
-                                std::int64_t now, std::int64_t window_seconds);
-    void forget_attempt(const std::string& attempt_id);
+    // Failed logins: one row per failed password check.
+    void record_failure(const std::string& attempt_id, const std::string& username,
+                        std::int64_t now);
+    std::int64_t recent_failures(const std::string& username, std::int64_t since);
     void clear_attempts(const std::string& username);
 
     // Sessions, keyed by the SHA-256 of their token.

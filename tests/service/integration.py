@@ -67,33 +67,56 @@ class Harness:
     def config(self, name, port, engine, tls=None, settings=None):
         path = os.path.join(self.args.work, f"{name}.json")
         fake = f"http://127.0.0.1:{self.fake_port}"
-        extra = {"tls": tls} if tls else {}
-        extra.update(settings or {})
+        config = {
+            "listen": f"127.0.0.1:{port}", "database": self.args.database,
+            "sign_secret_file": os.path.join(ROOT, "tests", "fixtures", "sign-secret.txt"),
+            "daily_quota": QUOTA, "text_engine": engine, "threads": 4, "database_pool": 8,
+            "vendors": {
+                "youdao": {"url": fake + "/ocrapi", "app_key": IDS["youdao_app_key"],
+                           "app_secret_file": os.path.join(FAKES, "keys", "youdao-app-secret.txt")},
+                "xunfei": {"text_url": fake + "/v1/private/hh_ocr_recognize_doc", "latex_url": fake + "/v2/itr",
+                           "app_id": IDS["xunfei_app_id"], "api_key": IDS["xunfei_api_key"],
+                           "api_secret_file": os.path.join(FAKES, "keys", "xunfei-api-secret.txt")},
+                "tencent": {"url": fake + "/", "secret_id": IDS["tencent_secret_id"],
+                            "secret_key_file": os.path.join(FAKES, "keys", "tencent-secret-key.txt")},
+            }}
+        if tls:
+            config["tls"] = tls
+        for key, value in (settings or {}).items():
+            if value is None:
+                config.pop(key, None)  # the service's own default
+            else:
+                config[key] = value
         with open(path, "w") as f:
-            json.dump({**extra, 
-                "listen": f"127.0.0.1:{port}", "database": self.args.database,
-                "sign_secret_file": os.path.join(ROOT, "tests", "fixtures", "sign-secret.txt"),
-                "daily_quota": QUOTA, "text_engine": engine, "threads": 4,
-                "vendors": {
-                    "youdao": {"url": fake + "/ocrapi", "app_key": IDS["youdao_app_key"],
-                               "app_secret_file": os.path.join(FAKES, "keys", "youdao-app-secret.txt")},
-                    "xunfei": {"text_url": fake + "/v1/private/hh_ocr_recognize_doc", "latex_url": fake + "/v2/itr",
-                               "app_id": IDS["xunfei_app_id"], "api_key": IDS["xunfei_api_key"],
-                               "api_secret_file": os.path.join(FAKES, "keys", "xunfei-api-secret.txt")},
-                    "tencent": {"url": fake + "/", "secret_id": IDS["tencent_secret_id"],
-                                "secret_key_file": os.path.join(FAKES, "keys", "tencent-secret-key.txt")},
-                }}, f)
+            json.dump(config, f)
         return path
 
-    def start(self, name, engine="youdao", tls=None, settings=None):
-        port = self.instances[name]["port"] if name in self.instances else free_port()
+    def start(self, name, engine="youdao", tls=None, settings=None, env=None, open_files=None,
+              port=None, wait=True):
+        """Starts an instance; `env` adds to its environment, `open_files` sets its soft
+        open-file limit. With wait=False the process is answered as it runs."""
+        port = port or (self.instances[name]["port"] if name in self.instances else free_port())
         config = self.config(name, port, engine, tls, settings)
         log = open(os.path.join(self.args.work, f"{name}.log"), "a")
-        process = subprocess.Popen([self.args.binary, "serve", "--config", config], stderr=log)
+
+        def limit():
+            if open_files:
+                import resource
+                resource.setrlimit(resource.RLIMIT_NOFILE,
+                                   (open_files, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+
+        process = subprocess.Popen([self.args.binary, "serve", "--config", config], stderr=log,
+                                   stdout=subprocess.DEVNULL, preexec_fn=limit,
+                                   env=dict(os.environ, **(env or {})))
         self.processes.append(process)
+        if not wait:
+            return process
         wait_for_port(port, process)
         self.instances[name] = {"port": port, "process": process, "config": config, "engine": engine}
         return port
+
+    def log(self, name):
+        return open(os.path.join(self.args.work, f"{name}.log"), errors="replace").read()
 
     def stop(self, name):
         process = self.instances[name]["process"]
@@ -104,6 +127,19 @@ class Harness:
         config = next(iter(self.instances.values()))["config"]
         return subprocess.run([self.args.binary, "user", action, "--config", config, username],
                               input=stdin, capture_output=True, text=True, timeout=30)
+
+    def query(self, sql):
+        """The first field of the first row of `sql`, read straight from the database."""
+        database = self.args.database
+        if database.startswith("sqlite:"):
+            import sqlite3
+            with sqlite3.connect(database[len("sqlite:"):]) as db:
+                return str(db.execute(sql).fetchone()[0])
+        run = subprocess.run(["/usr/lib/postgresql/15/bin/psql", "-At", "-d", database, "-c", sql],
+                             capture_output=True, text=True, timeout=30)
+        if run.returncode != 0:
+            raise RuntimeError(run.stderr)
+        return run.stdout.strip()
 
     def client(self, name="a", device_id=None):
         return vc.Client(self.instances[name]["port"], SECRET, device_id=device_id)
@@ -170,6 +206,69 @@ def latex_material(image=IMAGE):
     return body, digest
 
 
+def exchange(port, data, source="127.0.0.1", timeout=5):
+    """Sends raw bytes on a fresh connection and answers everything read until the service
+    closes it (or `timeout` passes without a byte)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0)) as s:
+        s.sendall(data)
+        chunks = []
+        try:
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                chunks.append(chunk)
+        except (socket.timeout, ConnectionResetError):
+            pass
+        return b"".join(chunks)
+
+
+def status_lines(raw):
+    return [line for line in raw.split(b"\r\n") if line.startswith(b"HTTP/1.")]
+
+
+def signed_post(path, body, close=False):
+    data = json.dumps(vc.sign_body(body, SECRET)).encode()
+    return (f"POST /api/{path} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            f"{'Connection: close' + chr(13) + chr(10) if close else ''}"
+            f"Content-Length: {len(data)}\r\n\r\n").encode() + data
+
+
+def in_parallel(count, fn):
+    """Runs fn(i) on `count` threads released together; answers their results in order."""
+    import threading
+    results = [None] * count
+    gate = threading.Barrier(count)
+
+    def run(i):
+        gate.wait()
+        try:
+            results[i] = fn(i)
+        except Exception as error:  # noqa: BLE001 - reported as the result
+            results[i] = error
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
+
+
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def shifted_clock(offset):
+    """The environment that shifts a process's view of the time by `offset` (libfaketime)."""
+    return {"LD_PRELOAD": FAKETIME, "FAKETIME": offset, "DONT_FAKE_MONOTONIC": "1"}
+
+
+def raise_own_open_files(wanted):
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft < wanted:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(wanted, hard), hard))
+
+
 class Suite:
     def __init__(self, harness):
         self.h = harness
@@ -201,7 +300,9 @@ def logged_in(h, username, name="a"):
 
 def cases(h, two):
     users = ["ann@example.com", "13800138000", "limit@example.com", "quota@example.com",
-             "gone@example.com", "batch@example.com", "shared@example.com", "devices@example.com"]
+             "gone@example.com", "batch@example.com", "shared@example.com", "devices@example.com",
+             "parallel@example.com", "burst@example.com", "clock@example.com", "off@example.com",
+             "crash@example.com"]
 
     def add_users():
         for user in users:
@@ -471,6 +572,248 @@ def cases(h, two):
         expect("Non-2xx" not in run.stdout and "Socket errors" not in run.stdout, run.stdout)
         expect(h.client().post("user/check")["code"] == 1, "no normal answer after the burst")
 
+
+    def smuggling_is_refused():
+        port = h.instances["a"]["port"]
+        smuggled = b"GET /api/smuggled HTTP/1.1\r\nHost: x\r\n\r\n"
+        heads = {
+            "gzip": b"Transfer-Encoding: gzip\r\n",
+            "identity": b"Transfer-Encoding: identity\r\n",
+            "xchunked": b"Transfer-Encoding: xchunked\r\n",
+            "gzip then chunked": b"Transfer-Encoding: gzip, chunked\r\n",
+            "chunked twice": b"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n",
+            "length and chunked": b"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n",
+            "two lengths": b"Content-Length: 0\r\nContent-Length: 0\r\n",
+        }
+        for what, fields in heads.items():
+            body = b"0\r\n\r\n" if b"chunked" in fields and b"Length: 5" in fields else b""
+            raw = exchange(port, b"POST /api/user/check HTTP/1.1\r\nHost: x\r\n" + fields + b"\r\n" +
+                           body + smuggled)
+            expect(status_lines(raw) == [b"HTTP/1.1 400 Bad Request"], (what, raw[:300]))
+        # A signed grant smuggled behind a framing the service does not know is never answered.
+        c = logged_in(h, "ann@example.com")
+        grant = signed_post("sign/text", {"token": c.token, "base64": "abc"})
+        raw = exchange(port, b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n"
+                       + grant)
+        expect(status_lines(raw) == [b"HTTP/1.1 400 Bad Request"] and b"youdao" not in raw, raw[:300])
+        # Plain chunked framing still works.
+        data = json.dumps(vc.sign_body({"token": ""}, SECRET)).encode()
+        raw = exchange(port, b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                       b"Transfer-Encoding: chunked\r\n\r\n" + f"{len(data):x}\r\n".encode() + data +
+                       b"\r\n0\r\n\r\n")
+        expect(raw.startswith(b"HTTP/1.1 200") and b'"code":1' in raw, raw[:300])
+
+    def head_and_unknown_methods():
+        port = h.instances["a"]["port"]
+        for first, status in ((b"HEAD /api/user/check", b"HTTP/1.1 405"),
+                              (b"HEAD /api/nothing", b"HTTP/1.1 404"),
+                              (b"BREW /api/user/check", b"HTTP/1.1 501")):
+            raw = exchange(port, first + b" HTTP/1.1\r\nHost: x\r\n\r\n" +
+                           signed_post("user/check", {"token": ""}, close=True))
+            head, _, rest = raw.partition(b"\r\n\r\n")
+            # Nothing between the first answer's head and the second answer.
+            expect(head.startswith(status) and rest.startswith(b"HTTP/1.1 200"), (first, raw[:400]))
+
+    def connections_cannot_be_exhausted():
+        # Under a low soft open-file limit, 1500 connections from one address each send an
+        # unfinished head; a client from another address is still answered.
+        raise_own_open_files(4096)
+        port = h.start("crowd", open_files=1024)
+        holders, refused = [], 0
+        try:
+            for _ in range(1500):
+                s = socket.socket()
+                s.settimeout(5)
+                s.bind(("127.0.0.2", 0))
+                try:
+                    s.connect(("127.0.0.1", port))
+                    s.sendall(b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nContent-Le")
+                except OSError:
+                    s.close()
+                    continue
+                holders.append(s)
+            c = vc.Client(port, SECRET)
+            c.conn.timeout = 8
+            expect(c.post("user/check")["code"] == 1, "a client of another address was not answered")
+            for s in holders:
+                s.setblocking(False)
+                try:
+                    if s.recv(4096).startswith(b"HTTP/1.1 503"):
+                        refused += 1
+                except OSError:
+                    pass
+            expect(refused > 0, "no unfinished request beyond the per-client limit was refused")
+        finally:
+            for s in holders:
+                s.close()
+            h.stop("crowd")
+        # At the connection cap a connection is told the service is busy, not left waiting.
+        port = h.start("capped", settings={"connection_cap": 20})
+        idle = [socket.create_connection(("127.0.0.1", port), timeout=5) for _ in range(20)]
+        try:
+            raw = exchange(port, b"")
+            expect(raw.startswith(b"HTTP/1.1 503") and b'"code":0' in raw, raw[:200])
+        finally:
+            for s in idle:
+                s.close()
+            h.stop("capped")
+
+    def logins_do_not_stall_other_paths():
+        # One hashing thread and a short queue: of 32 logins of unknown users some wait for it,
+        # the rest are told the service is busy, and a check sent after them all is answered
+        # while most of the waiting logins are still unanswered.
+        port = h.start("hashing", settings={"threads": 2, "hash_threads": 1, "hash_queue": 8})
+        import threading
+        finished = []
+        lock = threading.Lock()
+
+        def attempt(i):
+            if i == 32:
+                time.sleep(0.05)  # orders the check after the logins; nothing is timed
+                reply = vc.Client(port, SECRET).post("user/check")
+                with lock:
+                    return reply["code"], finished.count(200)
+            c = vc.Client(port, SECRET)
+            status, reply = c.raw("/api/user/login", json.dumps(c.signed("user/login", {
+                "username": f"nobody{i}@example.com", "password": "wrong password", "type": "email"})))
+            with lock:
+                finished.append(status)
+            return status, reply
+        try:
+            results = in_parallel(33, attempt)
+            code, done_before_check = results[32]
+            busy = [r for r in results[:32] if r[0] == 503]
+            answered = [r for r in results[:32] if r[0] == 200]
+            expect(code == 1, results[32])
+            expect(len(busy) + len(answered) == 32, results[:32])
+            expect(busy and all(r[1]["code"] == 0 and r[1]["msg"] for r in busy), busy[:2])
+            expect(all(r[1]["code"] == 0 for r in answered), answered[:2])
+            expect(done_before_check <= len(answered) // 2,
+                   f"the check waited for {done_before_check} of {len(answered)} logins")
+        finally:
+            h.stop("hashing")
+
+    def parallel_logins_count_only_failures():
+        port = h.start("parallel", settings={"threads": 16, "hash_threads": 8})
+        try:
+            def right(i):
+                return vc.Client(port, SECRET).login("parallel@example.com", PASSWORD)
+            replies = in_parallel(8, right)
+            expect(all(r["code"] == 1 for r in replies), [r["msg"] for r in replies])
+            # A burst of guesses cannot pass the limit: six may fail, the rest are refused
+            # unchecked, and then the right password is refused too.
+            def wrong(i):
+                return vc.Client(port, SECRET).login("burst@example.com", f"guess {i}")
+            replies = in_parallel(20, wrong)
+            wrong_answer = [r for r in replies if r["msg"] == replies[0]["msg"]]
+            expect(all(r["code"] == 0 for r in replies), replies)
+            messages = sorted({r["msg"] for r in replies})
+            expect(len(messages) == 2, messages)
+            counts = {m: sum(r["msg"] == m for r in replies) for m in messages}
+            expect(sorted(counts.values()) == [6, 14], counts)
+            expect(wrong_answer, replies)
+            locked = vc.Client(port, SECRET).login("burst@example.com", PASSWORD)
+            expect(locked["code"] == 0 and counts.get(locked["msg"]) == 14, (locked, counts))
+        finally:
+            h.stop("parallel")
+
+    def pool_fits_a_stock_server():
+        # The cluster runs with the stock max_connections (100): two more instances with every
+        # default start beside the ones running, and a pool too large is refused by name.
+        started = []
+        try:
+            for name in ("stock1", "stock2"):
+                h.start(name, settings={"threads": None, "database_pool": None})
+                started.append(name)
+                expect(h.client(name).post("user/check")["code"] == 1, name)
+            process = h.start("greedy", settings={"database_pool": 200}, wait=False)
+            process.wait(timeout=60)
+            expect(process.returncode != 0, "an instance started with a pool the server cannot hold")
+            expect("max_connections" in h.log("greedy"), h.log("greedy")[-500:])
+        finally:
+            for name in started:
+                h.stop(name)
+
+    def wrong_clock_does_not_wipe_shared_state():
+        c = logged_in(h, "clock@example.com")
+        captured = json.dumps(c.signed("user/check"))
+        expect(c.raw("/api/user/check", captured)[1]["code"] == 1, "first use")
+        # Ten minutes ahead: it cleans nothing and says why.
+        process = h.start("ahead", env=shifted_clock("+600s"), wait=False)
+        deadline = time.time() + 20
+        while "clean-up skipped" not in h.log("ahead") and time.time() < deadline and process.poll() is None:
+            time.sleep(0.1)
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=10)
+        expect(c.raw("/api/user/check", captured)[1]["code"] == 2, "a replay passed after the clean-up")
+        # A month ahead and unable to bind its port: it touches nothing.
+        process = h.start("month", env=shifted_clock("+31d"), port=h.instances["a"]["port"], wait=False)
+        process.wait(timeout=30)
+        expect(process.returncode != 0, "a second instance bound a port in use")
+        expect(c.post("user/check")["data"]["logout"] is False, "the session was wiped")
+
+    def control_characters_are_refused():
+        c = logged_in(h, "ann@example.com")
+        refused = [
+            ("NUL in a user name", "user/login", {"username": "ann@example.com\0junk", "password": PASSWORD,
+                                                  "type": "email"}),
+            ("tab in a password", "user/login", {"username": "ann@example.com", "password": PASSWORD + "\t",
+                                                 "type": "email"}),
+            ("DEL in a fingerprint", "sign/text", {"base64": "abc\x7f"}),
+            ("C1 control in a member", "user/check", {"source": "a\u0085b"}),
+            ("line feed outside the string to sign", "user/launch", {"source": "startup\n"}),
+        ]
+        for what, path, body in refused:
+            reply = c.post(path, body)
+            expect(reply["code"] == 2 and reply["data"].get("reason") == "params", (what, reply))
+        # Nonces that differ after a NUL are refused before they reach storage, so neither can
+        # stand for the other.
+        for nonce in ("abc\0def", "abc\0xyz"):
+            reply = c.post("user/check", nonce=nonce)
+            expect(reply["code"] == 2 and reply["data"].get("reason") == "params", (nonce, reply))
+        expect(c.post("user/check")["data"]["logout"] is False, "the session did not survive")
+
+    def disabled_user_answer_confirms_nothing():
+        expect(h.user("disable", "off@example.com", stdin="").returncode == 0, "disable")
+        c = h.client()
+        right, wrong = c.login("off@example.com", PASSWORD), c.login("off@example.com", "not the password")
+        unknown = c.login("never@example.com", PASSWORD)
+        expect(right == wrong == unknown and right["code"] == 0, (right, wrong, unknown))
+
+    def kill_under_load():
+        # A service killed in the middle of granting loses no grant it acknowledged, and the
+        # database stays whole.
+        port = h.start("crash", settings={"daily_quota": 0, "threads": 8})
+        import threading
+        acknowledged = [0] * 8
+        stop = threading.Event()
+
+        def load(i):
+            c = vc.Client(port, SECRET)
+            expect(c.login("crash@example.com", PASSWORD)["code"] == 1, "login")
+            while not stop.is_set():
+                try:
+                    reply = c.post("sign/text", {"base64": "abc"})
+                except Exception:  # noqa: BLE001 - the service is gone
+                    return
+                if reply["code"] == 1:
+                    acknowledged[i] += 1
+        threads = [threading.Thread(target=load, args=(i,)) for i in range(8)]
+        for t in threads:
+            t.start()
+        while sum(acknowledged) < 300 and all(t.is_alive() for t in threads):
+            time.sleep(0.05)
+        h.instances["crash"]["process"].kill()
+        h.instances["crash"]["process"].wait(timeout=10)
+        stop.set()
+        for t in threads:
+            t.join(timeout=30)
+        counted = int(h.query("SELECT COALESCE(SUM(used), 0) FROM grant_usage WHERE username = 'crash@example.com'"))
+        expect(counted >= sum(acknowledged), (counted, sum(acknowledged)))
+        expect(counted <= sum(acknowledged) + 8, (counted, sum(acknowledged)))  # at most one in flight each
+        if h.args.database.startswith("sqlite:"):
+            expect(h.query("PRAGMA integrity_check") == "ok", "integrity_check")
+
     suite = Suite(h)
     suite.run("user command adds users and refuses bad ones", add_users)
     suite.run("login, check, launch, logout", login_and_session)
@@ -490,6 +833,24 @@ def cases(h, two):
         suite.run("two instances share sessions, nonces and quota", shared_database)
     if shutil.which("wrk"):
         suite.run("a burst of 64 connections gets envelopes only", load_burst)
+    suite.run("framing a body two ways is refused with 400, nothing smuggled runs", smuggling_is_refused)
+    suite.run("HEAD and unknown methods are answered without a body", head_and_unknown_methods)
+    suite.run("unfinished heads and the connection cap do not lock other clients out",
+              connections_cannot_be_exhausted)
+    suite.run("password work neither stalls other paths nor queues without bound",
+              logins_do_not_stall_other_paths)
+    suite.run("right passwords in parallel all log in; a burst of guesses stops at the limit",
+              parallel_logins_count_only_failures)
+    if two:
+        suite.run("the default pool fits a stock server; too large a pool names max_connections",
+                  pool_fits_a_stock_server)
+    if os.path.exists(FAKETIME):
+        suite.run("an instance with a wrong clock deletes nothing shared", wrong_clock_does_not_wipe_shared_state)
+    else:
+        suite.run("faketime is installed (package faketime)", lambda: expect(False, "no faketime"))
+    suite.run("control characters in members: code 2, reason params", control_characters_are_refused)
+    suite.run("a disabled user gets one answer whatever the password", disabled_user_answer_confirms_nothing)
+    suite.run("kill -9 under load: acknowledged grants counted, database whole", kill_under_load)
     suite.run("a restart loses no session", restart_keeps_sessions)
     suite.run("the log has request lines and no secrets", logs_hold_no_secrets)
     if not two and shutil.which("openssl"):

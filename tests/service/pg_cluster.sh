@@ -1,6 +1,7 @@
 # Sourced by the service's test and benchmark scripts: a throwaway PostgreSQL 15 cluster from
 # the Debian package's binaries, owned by an unprivileged user when run as root (the server
-# refuses to run as root), with a random password, listening on 127.0.0.1 only.
+# refuses to run as root), with a random password, listening on 127.0.0.1 only, with the stock
+# max_connections (100) unless the options given say otherwise.
 #   pg_cluster_start DIR [extra server options]  → sets PG_PORT and PG_PASSWORD
 #   pg_cluster_stop DIR
 PG_BIN=/usr/lib/postgresql/15/bin
@@ -29,7 +30,7 @@ pg_cluster_start() {
         -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 || { rm -f "$pwfile"; cat "$dir/initdb.log"; return 1; }
     rm -f "$pwfile"
     pg_as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 30 \
-        -o "-p $PG_PORT -k $dir/socket -c listen_addresses=127.0.0.1 -c max_connections=300 $*" \
+        -o "-p $PG_PORT -k $dir/socket -c listen_addresses=127.0.0.1 $*" \
         start >/dev/null || { cat "$dir/data/server.log"; return 1; }
     PGPASSWORD="$PG_PASSWORD" "$PG_BIN/createdb" -h 127.0.0.1 -p "$PG_PORT" -U vostrel vostrel
 }

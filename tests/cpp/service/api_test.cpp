@@ -140,7 +140,10 @@ TEST_F(ApiTest, DisabledUsersLoseTheirSessions) {
     ASSERT_EQ(login("ann@example.com", "correct horse")["code"], 1);
     ASSERT_TRUE(memory.store.disable_user("ann@example.com"));
     EXPECT_EQ(call("user/check")["data"]["logout"], true);
-    EXPECT_EQ(login("ann@example.com", "correct horse")["code"], 0);
+    // The answer is a wrong password's, whatever the password.
+    const json right = login("ann@example.com", "correct horse");
+    EXPECT_EQ(right["code"], 0);
+    EXPECT_EQ(right, login("ann@example.com", "wrong"));
 }
 
 TEST_F(ApiTest, SignPathsNeedASession) {
@@ -256,6 +259,32 @@ TEST_F(ApiTest, RequestChecks) {
               2);
 }
 
+// Control characters never reach storage: PostgreSQL would cut the text at a NUL, SQLite not.
+TEST_F(ApiTest, ControlCharactersAreRefusedAsParams) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"NUL", std::string("a\0b", 3)}, {"tab", "a\tb"}, {"line feed", "a\nb"}, {"DEL", "a\x7f"},
+        {"C1 control", "a\xc2\x85"},
+    };
+    for (const auto& [what, text] : cases) {
+        for (const char* member : {"username", "nonce"}) {
+            std::map<std::string, std::string> members{
+                {"username", "ann@example.com"}, {"password", "x"}, {"type", "email"}};
+            const bool in_nonce = std::string_view(member) == "nonce";
+            if (!in_nonce) members[member] = text;
+            const std::string nonce = in_nonce ? text : std::string("n-") + what;
+            const Reply reply =
+                api.handle("POST", "/api/user/login", testing::signed_body(members, now, nonce));
+            EXPECT_EQ(reply.code, 2) << what << " in " << member;
+            EXPECT_EQ(reply.data.value("reason", ""), "params") << what << " in " << member;
+        }
+    }
+    // The string to sign is made of lines.
+    const std::string sts = "TC3-HMAC-SHA256\n" + std::to_string(now) + "\n" + utc_date(now) +
+                            "/ocr/tc3_request\n" + std::string(64, '0');
+    EXPECT_EQ(call("sign/table", {{"ymd", utc_date(now)}, {"strToSign", sts}})["data"]["reason"],
+              "login");
+}
+
 TEST_F(ApiTest, BadInputIsRefusedPlainly) {
     struct Case {
         const char* what;
@@ -276,6 +305,7 @@ TEST_F(ApiTest, BadInputIsRefusedPlainly) {
         {"deep but well formed", "POST", "/api/user/check",
          "{\"a\":" + std::string(400000, '[') + std::string(400000, ']') + "}", 200, 2},
         {"bad UTF-8", "POST", "/api/user/check", "{\"a\":\"\xff\"}", 400, 0},
+        {"HEAD", "HEAD", "/api/user/check", "", 405, 0},
     };
     for (const auto& c : cases) {
         const Reply reply = api.handle(c.method, c.target, c.body);

@@ -93,16 +93,27 @@ TEST(Store, DeviceSessionsAreLimitedPerUser) {
     EXPECT_FALSE(store.open_device_session("e1", {"ann", 300, "E"}, 150, 2));
 }
 
-TEST(Store, HousekeepingPrunesOnItsOwnThread) {
+// What is old is judged by the database's clock; an instance whose own clock is far off it
+// cleans nothing. One round always runs before the clean-up stops.
+TEST(Store, HousekeepingPrunesByTheDatabaseClock) {
     testing::MemoryStore memory;
     Store& store = memory.store;
-    EXPECT_TRUE(store.admit("old", 100, "", 50).admitted);
+    const std::int64_t now = memory.db->clock_seconds();
+    EXPECT_TRUE(store.admit("old", now - 10, "", now - 20).admitted);
+    ASSERT_TRUE(store.add_user({"ann", "h", "Ann", "[]", false}, 1));
+    store.create_session("t1", {"ann", now + 3600, "d"}, now);
+    for (const std::int64_t ahead : {std::int64_t{301}, std::int64_t{31 * 24 * 3600}}) {
+        Housekeeping housekeeping(
+            store, [&] { return now + ahead; }, 900, 300, std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(store.admit("old", now + 400, "", now).admitted);  // still remembered
+    EXPECT_TRUE(store.admit("n1", now + 400, "t1", now).session.has_value());
     {
         Housekeeping housekeeping(
-            store, [] { return std::int64_t{1000}; }, 900, std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }  // stops and joins here
-    EXPECT_TRUE(store.admit("old", 2000, "", 1000).admitted);
+            store, [&] { return now + 300; }, 900, 300, std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(store.admit("old", now + 400, "", now).admitted);
+    EXPECT_TRUE(store.admit("n2", now + 400, "t1", now).session.has_value());
 }
 
 }  // namespace
