@@ -92,25 +92,13 @@ export function loadImageClassifier() {
   return loadClassifierFrom(CLASSIFIER_MODEL_URL);
 }
 
-function naturalSize(image) {
-  const width = image.naturalWidth || image.videoWidth || image.width;
-  const height = image.naturalHeight || image.videoHeight || image.height;
-  return [width, height];
-}
-
-// The pixels at the image's natural size: an element is drawn on a canvas of that size (its
-// `width` may be a layout size); pixel data and canvases are taken as they are.
-function pixelSource(image) {
-  if (image && image.data && image.width && image.height) {
-    if (typeof ImageData !== 'undefined' && image instanceof ImageData) return image;
-    const { data, width, height } = image;
-    return { width, height, data: new Uint8Array(data.buffer, data.byteOffset, data.byteLength) };
-  }
-  const [width, height] = naturalSize(image || {});
+// The RGBA pixels at the image's natural size. An element or bitmap is drawn on a canvas of
+// that size (an element's `width` may be a layout size); pixel data is taken as it is.
+function rgbaPixels(image) {
+  if (image && image.data && image.width > 0 && image.height > 0) return image;
+  const width = (image && (image.naturalWidth || image.videoWidth || image.width)) || 0;
+  const height = (image && (image.naturalHeight || image.videoHeight || image.height)) || 0;
   if (!width || !height) throw new Error('The image to classify has no pixels.');
-  if (typeof HTMLImageElement === 'undefined' || !(image instanceof HTMLImageElement)) {
-    return image;
-  }
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
@@ -119,30 +107,65 @@ function pixelSource(image) {
   return ctx.getImageData(0, 0, width, height);
 }
 
+// Sample positions along one side, as TensorFlow's crop-and-resize places them: output index
+// k lies at a1 × (n - 1) + k × (a2 - a1) × (n - 1) / (side - 1); positions outside 0…n - 1 are
+// marked, and inside ones get their two neighbours and the weight of the second.
+function samplePositions(a1, a2, n) {
+  const low = new Int32Array(CLASSIFIER_SIDE);
+  const high = new Int32Array(CLASSIFIER_SIDE);
+  const weight = new Float64Array(CLASSIFIER_SIDE);
+  const inside = new Uint8Array(CLASSIFIER_SIDE);
+  for (let k = 0; k < CLASSIFIER_SIDE; k++) {
+    const at = a1 * (n - 1) + (k * (a2 - a1) * (n - 1)) / (CLASSIFIER_SIDE - 1);
+    if (at < 0 || at > n - 1) continue;
+    inside[k] = 1;
+    low[k] = Math.floor(at);
+    high[k] = Math.ceil(at);
+    weight[k] = at - low[k];
+  }
+  return { low, high, weight, inside };
+}
+
+// The network's input for an image: the centred square box cropped and resized to 224 × 224
+// with bilinear sampling, every value v scaled to v / 127.5 - 1 and 0 outside the image. This
+// runs on the decoded bytes, so only the 224 × 224 samples are ever made into floats, never
+// the whole image (up to 9900 pixels on a side).
+export function classifierInput(pixels) {
+  const { width, height, data } = pixels;
+  const [y1, x1, y2, x2] = classifierCropBox(width, height);
+  const rows = samplePositions(y1, y2, height);
+  const cols = samplePositions(x1, x2, width);
+  const out = new Float32Array(CLASSIFIER_SIDE * CLASSIFIER_SIDE * 3);
+  for (let i = 0; i < CLASSIFIER_SIDE; i++) {
+    if (!rows.inside[i]) continue;
+    const top = rows.low[i] * width * 4;
+    const bottom = rows.high[i] * width * 4;
+    const wy = rows.weight[i];
+    for (let j = 0; j < CLASSIFIER_SIDE; j++) {
+      if (!cols.inside[j]) continue;
+      const left = cols.low[j] * 4;
+      const right = cols.high[j] * 4;
+      const wx = cols.weight[j];
+      const o = (i * CLASSIFIER_SIDE + j) * 3;
+      for (let c = 0; c < 3; c++) {
+        const tl = data[top + left + c];
+        const upper = tl + (data[top + right + c] - tl) * wx;
+        const bl = data[bottom + left + c];
+        const lower = bl + (data[bottom + right + c] - bl) * wx;
+        out[o + c] = (upper + (lower - upper) * wy) / 127.5 - 1;
+      }
+    }
+  }
+  return out;
+}
+
 // model, decoded image → { labels, scores }, best first.
 export function classifyImage(model, image) {
   if (!model) throw new Error('The image classifier is not loaded.');
-  const pixels = pixelSource(image);
-  const output = tf.tidy(() => {
-    const rgb = tf.browser.fromPixels(pixels, 3);
-    const [height, width] = rgb.shape;
-    const box = classifierCropBox(width, height);
-    // The scaling v / 127.5 - 1 is applied after sampling: bilinear weights sum to one, so the
-    // result is the same, and only 224 × 224 values are scaled instead of the whole image. The
-    // extrapolation value 127.5 becomes 0 (mid grey) after the scaling.
-    const input = tf.image
-      .cropAndResize(
-        rgb.toFloat().expandDims(0),
-        [box],
-        [0],
-        [CLASSIFIER_SIDE, CLASSIFIER_SIDE],
-        'bilinear',
-        127.5,
-      )
-      .div(127.5)
-      .sub(1);
-    return model.predict(input);
-  });
+  const input = classifierInput(rgbaPixels(image));
+  const output = tf.tidy(() =>
+    model.predict(tf.tensor4d(input, [1, CLASSIFIER_SIDE, CLASSIFIER_SIDE, 3])),
+  );
   const scores = Array.from(output.dataSync());
   output.dispose();
   return rankScores(scores);
