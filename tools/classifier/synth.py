@@ -206,10 +206,12 @@ def text_size(draw, s, f):
 # --- classes ---------------------------------------------------------------------------------
 
 
-def draw_text(r):
-    """Text: paragraphs, single lines, code, UI lists, chat, dark mode, CJK."""
-    mode = r.choices(["para", "line", "code", "ui", "chat", "heading", "doc"],
-                     [30, 18, 10, 10, 8, 8, 16])[0]
+def draw_text(r, mode=None):
+    """Text: paragraphs, single lines, code, UI lists, chat, columns, dark mode, CJK."""
+    mode = mode or r.choices(["para", "line", "code", "ui", "chat", "heading", "doc", "columns"],
+                             [30, 18, 10, 10, 8, 8, 16, 8])[0]
+    if mode == "columns":
+        return draw_text_columns(r)
     dark = r.random() < 0.18
     bg = dark_bg(r) if dark else light_bg(r)
     cjk = r.random() < 0.35
@@ -294,6 +296,23 @@ def draw_text(r):
     return img
 
 
+def draw_text_columns(r):
+    """Two or three columns of running text, as in a magazine or a two-column paper: one tall
+    paragraph cut into pieces set side by side."""
+    n = r.randint(2, 3)
+    while True:
+        page = draw_text(r, r.choice(["para", "doc"]))
+        if page.width < 800 and page.height > 150:
+            break
+    bg = page.getpixel((0, 0))
+    gutter = r.randint(12, 60)
+    h = page.height // n
+    img = Image.new("RGB", (page.width * n + gutter * (n - 1), h), bg)
+    for k in range(n):
+        img.paste(page.crop((0, k * h, page.width, (k + 1) * h)), (k * (page.width + gutter), 0))
+    return img
+
+
 def draw_table(r):
     rows = r.randint(2, 22)
     cols = r.randint(2, 9)
@@ -374,10 +393,28 @@ def draw_table(r):
             if k in (0, 1, rows) or r.random() < 0.5:
                 d.line([xs[0], y, xs[-1], y], fill=line, width=lw if k not in (0, rows) else 2)
     align_right = [r.random() < 0.4 for _ in range(cols)]
+    # merged cells: a cell spanning the next column (often in the header), its inner rule erased
+    merged = set()
+    if cols > 2 and r.random() < 0.35:
+        for _ in range(r.randint(1, 3)):
+            i = 0 if r.random() < 0.5 else r.randrange(rows)
+            j = r.randrange(cols - 1)
+            if (i, j - 1) in merged or (i, j + 1) in merged:
+                continue
+            merged.add((i, j))
+            fill = head if (i == 0 and style in ("header", "boxed", "grid") and
+                            img.getpixel((xs[j] + 2, ys[0] + 2)) == head) else img.getpixel(
+                (xs[j] + 2, ys[i] + 2))
+            d.rectangle([xs[j] + lw, ys[i] + lw, xs[j + 2] - lw, ys[i + 1] - 1], fill=fill)
+            cells[i][j + 1] = None
     for i, row in enumerate(cells):
         for j, s in enumerate(row):
+            if s is None:
+                continue
             tw, _ = text_size(d, s, f)
             x = xs[j] + pad if not align_right[j] else xs[j + 1] - pad - tw
+            if (i, j) in merged:
+                x = (xs[j] + xs[j + 2] - tw) // 2
             col = fg
             if i == 0 and style in ("header", "boxed", "grid") and head[0] < 100:
                 col = (255, 255, 255)
@@ -474,10 +511,55 @@ class MathPool:
             plt.close(fig)
 
 
+def draw_matrix(r, bg, fg):
+    """A matrix or determinant: entries on a grid between brackets, with an optional name."""
+    n, m = r.randint(2, 5), r.randint(2, 5)
+    size = r.randint(14, 36)
+    f = font(r.choice([p for p in LATIN if "Serif" in p or "C059" in p or "P052" in p] or LATIN),
+             size)
+    d0 = ImageDraw.Draw(Image.new("RGB", (4, 4)))
+    entries = [[r.choice([str(r.randint(-9, 99)), r.choice("abcxyz") + "₁₂₃"[
+        r.randrange(3)], "0", "1", "λ", "−" + str(r.randint(1, 9)), "⋯"])
+        for _ in range(m)] for _ in range(n)]
+    cw = max(text_size(d0, e, f)[0] for row in entries for e in row) + size
+    rh = int(size * 1.6)
+    name = r.random() < 0.5
+    left = (size * 3 if name else 0) + r.randint(6, 30)
+    W, H = left + cw * m + size + r.randint(6, 30), rh * n + 2 * r.randint(6, 24)
+    img = Image.new("RGB", (W, H), bg)
+    d = ImageDraw.Draw(img)
+    top = (H - rh * n) // 2
+    if name:
+        d.text((r.randint(4, 10), top + rh * n // 2 - size // 2),
+               r.choice("ABMX") + " =", font=f, fill=fg)
+    lw = max(1, size // 12)
+    x0, x1 = left, left + cw * m + size // 2
+    kind = r.choice("[(|")
+    for x, sgn in ((x0, 1), (x1, -1)):
+        if kind == "[":
+            d.line([x, top, x, top + rh * n], fill=fg, width=lw)
+            d.line([x, top, x + sgn * size // 3, top], fill=fg, width=lw)
+            d.line([x, top + rh * n, x + sgn * size // 3, top + rh * n], fill=fg, width=lw)
+        elif kind == "(":
+            box = [x - (size // 2 if sgn < 0 else 0), top, x + (size // 2 if sgn > 0 else 0),
+                   top + rh * n]
+            d.arc(box, 90 if sgn > 0 else 270, 270 if sgn > 0 else 90, fill=fg, width=lw)
+        else:
+            d.line([x, top, x, top + rh * n], fill=fg, width=lw)
+    for i, row in enumerate(entries):
+        for j, e in enumerate(row):
+            tw = text_size(d, e, f)[0]
+            d.text((x0 + size // 2 + j * cw + (cw - tw) // 2, top + i * rh + (rh - size) // 3), e,
+                   font=f, fill=fg)
+    return img
+
+
 def draw_latex(r, pool):
     dark = r.random() < 0.1
     bg = dark_bg(r) if dark else light_bg(r)
     fg = ink(r, bg)
+    if r.random() < 0.15:
+        return draw_matrix(r, bg, fg)
     lines = r.choices([1, 2, 3, 4], [55, 25, 12, 8])[0]
     ims = []
     for _ in range(lines):
@@ -539,7 +621,7 @@ class BarcodePool:
     def make(self):
         r = self.r
         kind = r.choice(["code128", "ean13", "upca", "code39", "itf", "codabar", "ean8",
-                         "code93", "own"])
+                         "code93", "upce", "vin", "2of5", "2of5ind", "own"])
         digits = lambda n: "".join(r.choice(string.digits) for _ in range(n))  # noqa: E731
         scale = str(r.choice([1, 1.5, 2, 2.5, 3, 4]))
         height = str(r.randint(15, 80))
@@ -563,6 +645,15 @@ class BarcodePool:
             return zint_png(["-b", "3", *common], digits(2 * r.randint(3, 8)))
         if kind == "codabar":
             return zint_png(["-b", "18", *common], "A" + digits(r.randint(4, 12)) + "B")
+        if kind == "upce":
+            return zint_png(["-b", "37", *common], "0" + digits(6))
+        if kind == "vin":
+            return zint_png(["-b", "73", *common], "".join(
+                r.choice("ABCDEFGHJKLMNPRSTUVWXYZ" + string.digits) for _ in range(17)))
+        if kind == "2of5":
+            return zint_png(["-b", "2", *common], digits(r.randint(4, 14)))
+        if kind == "2of5ind":
+            return zint_png(["-b", "7", *common], digits(r.randint(4, 14)))
         if kind == "code93":
             return zint_png(["-b", "25", *common], "".join(
                 r.choice(string.ascii_uppercase + string.digits) for _ in range(r.randint(3, 12))))
@@ -825,8 +916,13 @@ def draw_idcard(r, front):
 # --- finishing -------------------------------------------------------------------------------
 
 
-def finish(r, img):
+def finish(r, img, keep=0.7):
     """Screen-like or photo-like degradations, then JPEG at the compressor's quality."""
+    if r.random() < 0.15 and img.width > 40 and img.height > 40:
+        # a selection that cuts through the content
+        w, h = int(img.width * r.uniform(keep, 1)), int(img.height * r.uniform(keep, 1))
+        x, y = r.randint(0, img.width - w), r.randint(0, img.height - h)
+        img = img.crop((x, y, x + w, y + h))
     if r.random() < 0.15:
         s = r.uniform(0.5, 0.9)
         small = img.resize((max(1, int(img.width * s)), max(1, int(img.height * s))),
@@ -873,7 +969,7 @@ class Generator:
             img = draw_table(r)
         else:
             img = draw_text(r)
-        return finish(r, img)
+        return finish(r, img, 0.88 if name in ("barcode", "qrcode") else 0.7)
 
     def sample(self, label, side=SIDE):
         return to_uint8_input(self.draw(label), side)
