@@ -797,21 +797,23 @@ def card_base(r, W, H):
 
 
 def emblem(d, r, x, y, s):
-    red = (200, r.randint(0, 40), r.randint(0, 40))
-    gold = (230, 190, r.randint(0, 60))
-    d.ellipse([x, y, x + s, y + s], fill=red, outline=gold, width=max(1, s // 20))
+    """An invented seal: a ring or shield in two colours with a simple figure inside."""
+    c1 = rcolor(r, 60, 220)
+    c2 = rcolor(r, 150, 255)
+    if r.random() < 0.5:
+        d.ellipse([x, y, x + s, y + s], fill=c1, outline=c2, width=max(1, s // 20))
+    else:
+        d.polygon([(x, y), (x + s, y), (x + s, y + s * 0.6), (x + s / 2, y + s), (x, y + s * 0.6)],
+                  fill=c1, outline=c2)
     cx, cy = x + s / 2, y + s / 2
-    for k, (rad, off) in enumerate([(s * 0.22, (0, -0.08)), (s * 0.07, (-0.25, -0.25)),
-                                    (s * 0.07, (0.25, -0.25)), (s * 0.07, (-0.3, 0.05)),
-                                    (s * 0.07, (0.3, 0.05))]):
-        px, py = cx + off[0] * s, cy + off[1] * s
-        pts = []
-        for i in range(10):
-            a = -math.pi / 2 + i * math.pi / 5
-            rr = rad if i % 2 == 0 else rad * 0.4
-            pts.append((px + rr * math.cos(a), py + rr * math.sin(a)))
-        d.polygon(pts, fill=gold)
-    d.rectangle([x + s * 0.25, y + s * 0.62, x + s * 0.75, y + s * 0.72], fill=gold)
+    k = r.randint(3, 8)
+    rad = s * r.uniform(0.18, 0.3)
+    pts = []
+    for i in range(2 * k):
+        a = -math.pi / 2 + i * math.pi / k
+        rr = rad if i % 2 == 0 else rad * r.uniform(0.3, 0.7)
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    d.polygon(pts, fill=c2)
 
 
 def draw_idcard(r, front):
@@ -849,7 +851,7 @@ def draw_idcard(r, front):
                        sentence(r, 3), font=f, fill=fg)
                 y += int(fs * 1.5)
         f = font(r.choice(MONO + LATIN), int(fs * 1.2))
-        idl = "公民身份号码" if cjk else "ID No."
+        idl = "证件号码" if cjk else "ID No."
         d.text((int(W * 0.06), int(H * 0.82)), idl, font=cjk_font(r, fs) if cjk else f, fill=lab)
         d.text((int(W * 0.06) + int(fs * 7), int(H * 0.81)),
                "".join(r.choice(string.digits) for _ in range(18)), font=f, fill=fg)
@@ -859,8 +861,9 @@ def draw_idcard(r, front):
             s = int(H * r.uniform(0.22, 0.32))
             emblem(d, r, int(W * 0.07), int(H * 0.08), s)
             tf = cjk_font(r, int(fs * 2)) if cjk else font(r.choice(LATIN), int(fs * 1.8))
-            t1 = "中华人民共和国" if cjk else " ".join(word(r).upper() for _ in range(3))
-            t2 = "居民身份证" if cjk else "IDENTITY CARD"
+            # invented issuers: random words, never a real state's name
+            t1 = cjk_text(r, r.randint(4, 7)) if cjk else " ".join(word(r).upper() for _ in range(3))
+            t2 = r.choice(["身份证", "身份证明卡", "居住证"]) if cjk else "IDENTITY CARD"
             d.text((int(W * 0.07) + s + int(W * 0.05), int(H * 0.12)), t1, font=tf, fill=fg)
             d.text((int(W * 0.07) + s + int(W * 0.05), int(H * 0.12) + int(fs * 2.8)), t2,
                    font=cjk_font(r, int(fs * 2.6)) if cjk else tf, fill=fg)
