@@ -179,7 +179,7 @@ describe('formula page', () => {
 });
 
 describe('table page', () => {
-  it('recognises, shows, copies and exports the workbook as the engine sent it', async () => {
+  it('recognises, shows, copies and exports the workbook as the engine sent it, and its CSV', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(2022, 11, 5, 10, 0, 0));
     const base64 = workbook([
@@ -216,6 +216,14 @@ describe('table page', () => {
     });
     expect(fake.callsOf('save_file_b64')).toEqual([{ file: '/home/u/out', b64: base64 }]);
     expect(toast.success).toHaveBeenCalledWith(en.app.save_success);
+
+    await wrapper.find('[data-result="txt"]').trigger('click');
+    await settle();
+    expect(dialog.save).toHaveBeenLastCalledWith({
+      defaultPath: '20221205_table.txt',
+      filters: [{ name: '*', extensions: ['txt'] }],
+    });
+    expect(atob(fake.callsOf('save_file_b64')[1].b64)).toBe('a,"b,c"\n1,2\n\n');
   });
 
   it('shows the failure of an empty workbook, also when started from the submit button', async () => {
