@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace service {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace service {
 

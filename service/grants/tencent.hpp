@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "core/config.hpp"
-#include "shell/core/result.hpp"
 
 namespace service {
 

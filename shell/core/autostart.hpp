@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 
 namespace shell {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/core/http_request.hpp"
-#include "shell/core/result.hpp"
 
 namespace shell {
 

@@ -39,7 +39,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell {
 

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 
 namespace shell {
 

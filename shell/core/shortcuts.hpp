@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/core/accelerator.hpp"
 #include "shell/core/dispatcher.hpp"
-#include "shell/core/result.hpp"
 
 namespace shell {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
 #include "shell/core/dispatcher.hpp"
-#include "shell/core/result.hpp"
 #include "shell/core/tray_image.hpp"
 
 namespace shell {

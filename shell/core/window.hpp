@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell {
 

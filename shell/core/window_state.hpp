@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 #include "shell/core/window.hpp"
 
 namespace shell {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace vostrel {
 

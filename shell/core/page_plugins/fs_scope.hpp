@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell::page_plugins {
 

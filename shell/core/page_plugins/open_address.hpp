@@ -3,7 +3,7 @@
 // that a handler could read as a second argument or an option.
 #include <string>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell::page_plugins {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell::updater {
 

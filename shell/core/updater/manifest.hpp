@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 #include "shell/core/updater/semver.hpp"
 
 namespace shell::updater {

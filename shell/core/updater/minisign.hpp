@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace shell::updater {
 

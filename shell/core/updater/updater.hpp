@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/http_client.hpp"
-#include "shell/core/result.hpp"
 #include "shell/core/updater/install_folder.hpp"
 #include "shell/core/updater/manifest.hpp"
 

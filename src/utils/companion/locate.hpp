@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 
 namespace vostrel::companion {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 #include "src/utils/companion/events.hpp"
 
 namespace vostrel::companion {

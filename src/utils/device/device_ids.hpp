@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 #include "src/utils/device/device_sources.hpp"
 
 namespace vostrel {

@@ -2,8 +2,8 @@
 // Device facts and identities for DeviceState.
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 #include "src/states/state_map.hpp"
 
 namespace vostrel {

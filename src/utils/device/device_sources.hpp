@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 #include "src/utils/device/moment.hpp"
 
 namespace vostrel {

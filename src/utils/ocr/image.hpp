@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 struct Pix;
 

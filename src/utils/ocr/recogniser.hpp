@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/result.hpp"
+#include "common/result.hpp"
 
 namespace vostrel::ocr {
 

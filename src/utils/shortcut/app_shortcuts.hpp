@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 
 namespace vostrel {
 

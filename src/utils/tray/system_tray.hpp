@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 #include "shell/core/tray.hpp"
 
 namespace vostrel {

@@ -2,8 +2,8 @@
 // The four windows of the client and the ways they are shown and hidden.
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/core/app.hpp"
-#include "shell/core/result.hpp"
 #include "shell/core/window.hpp"
 
 namespace vostrel {
