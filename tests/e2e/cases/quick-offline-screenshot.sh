@@ -1,10 +1,13 @@
 # The screenshot road offline, as a user takes it: the capture shortcut, a region dragged over
 # a window showing known text, the quick window showing the text recognised by local_ocr, and
-# the X clipboard holding it (trimmed) right after.
+# the X clipboard holding it (trimmed) right after. Then a picture pasted with Ctrl+V from the X
+# clipboard is read natively and recognised the same way.
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en","should_offline":true,"ocr_text_lang":"en-US"}' >"$CONFIG_DIR/settings.json"
 convert -size 900x240 xc:white -fill black -font DejaVu-Sans -pointsize 40 \
     -annotate +40+100 'Quick window reads' -annotate +40+170 'this screen text 2026' "$CASE_DIR/text.png" || fail "convert"
+convert -size 700x140 xc:white -fill black -font DejaVu-Sans -pointsize 40 -annotate +30+90 'Pasted picture words' \
+    "$CASE_DIR/pasted.png" || fail "convert"
 
 cat >"$CASE_DIR/t.js" <<'JS'
 (async () => {
@@ -16,13 +19,14 @@ cat >"$CASE_DIR/t.js" <<'JS'
     v.report({ error: String(err) });
     return;
   }
-  // The editor's text once a recognition has filled it and the spinner has stopped.
-  const timer = setInterval(() => {
+  // The editor's text each time a recognition has filled it anew and the spinner has stopped.
+  let last = '';
+  setInterval(() => {
     const editor = document.querySelector('.quick-page .ql-editor');
     const spinner = document.querySelector('.quick-page .spinner');
     const text = editor ? editor.innerText.trim() : '';
-    if (text && spinner && spinner.style.display === 'none') {
-      clearInterval(timer);
+    if (text && text !== last && spinner && spinner.style.display === 'none') {
+      last = text;
       const img = document.querySelector('.quick-page .img-preview');
       v.report({ text, image: !!(img && img.naturalWidth > 0) });
     }
@@ -53,4 +57,14 @@ wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" != before ]' 10 || fa
 copied=$(xclip -o -selection clipboard)
 [ "$copied" = "$(printf '%s' "$copied" | sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//')" ] || fail "copy not trimmed: [$copied]"
 [ "$copied" = "$shown" ] || fail "clipboard [$copied] is not the text shown [$shown]"
+
+kill $VIEWER 2>/dev/null
+xclip -selection clipboard -t image/png -i "$CASE_DIR/pasted.png"
+WIN=$(xdotool search --onlyvisible --name '^Vostrel$' | head -1)
+xdotool windowactivate --sync "$WIN"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+v
+wait_for '[ "$(grep -c "^TEST quick " "$CASE_DIR/out.txt")" -ge 3 ]' 40 || fail "the pasted picture was not recognised: $(cat "$CASE_DIR/out.txt")"
+r=$(reports quick 3)
+[ "$(json_get "$r" 'v["text"]')" = "Pasted picture words" ] || fail "pasted picture: $r"
 stop_client
