@@ -108,6 +108,9 @@ void open_login_window(shell::App& app, const std::string& section, const std::s
             return;
         }
         if (!app.windows().build(spec)) shell::fatal_stop("error build login window");
+        // Asked for by a click in another window: the user types into this one next, so it
+        // takes the focus rather than leaving the keys to the window behind it.
+        if (shell::Window* window = app.windows().find("login")) window->set_focus();
     });
 }
 

@@ -42,6 +42,8 @@ TEST_F(LoginWindowTest, BuildsTheLoginRowShownOnTheLoginPage) {
     EXPECT_TRUE(spec.visible);
     EXPECT_FALSE(spec.maximized);
     EXPECT_FALSE(spec.always_on_top);
+    // Opened by a click in another window: the keys the user types next must reach it.
+    EXPECT_EQ(login->calls, Calls{"focus"});
 }
 
 // Each text is one query value whatever it holds, so the page reads back what was sent.
@@ -70,6 +72,7 @@ TEST_F(LoginWindowTest, BringsTheOpenWindowForwardWithoutChangingItsPage) {
     run_loop();
     auto* login = windows().fake("login");
     login->visible = false;  // hidden or minimised by the user
+    login->calls.clear();
     request("other", "texts");
     run_loop();
     EXPECT_EQ(windows().fake("login"), login);
@@ -91,7 +94,7 @@ TEST_F(LoginWindowTest, TwoRequestsAtOnceBuildOneWindow) {
     const auto& url = windows().fake("login")->spec.url;
     EXPECT_TRUE(url == "/login?section=first&service=a" || url == "/login?section=second&service=b")
         << url;
-    EXPECT_EQ(windows().fake("login")->calls, (Calls{"unminimize", "show", "focus"}));
+    EXPECT_EQ(windows().fake("login")->calls, (Calls{"focus", "unminimize", "show", "focus"}));
 }
 
 TEST_F(LoginWindowTest, AfterACloseTheNextRequestBuildsAFreshWindowWithItsTexts) {
@@ -102,7 +105,7 @@ TEST_F(LoginWindowTest, AfterACloseTheNextRequestBuildsAFreshWindowWithItsTexts)
     run_loop();
     EXPECT_EQ(windows().order, (Calls{"login", "login"}));
     EXPECT_EQ(windows().fake("login")->spec.url, "/login?section=login&service=again");
-    EXPECT_EQ(windows().fake("login")->calls, Calls{});
+    EXPECT_EQ(windows().fake("login")->calls, Calls{"focus"});
 }
 
 TEST_F(LoginWindowTest, AWindowThatCannotBeBuiltEndsTheProcessWithItsMessage) {
