@@ -3,6 +3,7 @@
 import { currentLabel } from '@shell/core.js';
 import { setSettings } from '@/store/settings.js';
 import { uiStore } from '@/store/index.js';
+import { errorText } from './errors.js';
 
 export const CHECK_INTERVAL_MS = 600000;
 const CHECKING_WINDOWS = ['main', 'quick'];
@@ -24,10 +25,11 @@ export function checkSession(token, skip, checkRequest, store = uiStore) {
   }
   store.commit('app/setUserChecked', true);
   setTimeout(() => store.commit('app/setUserChecked', false), CHECK_INTERVAL_MS);
+  // The error of a failed request holds the signed body with the token: only its text is logged.
   return checkRequest()
     .then((reply) => {
       if (reply && reply.data && reply.data.logout === true) return dropSession();
       return undefined;
     })
-    .catch((e) => console.error('userCheck err', e));
+    .catch((e) => console.error('userCheck err', errorText(e)));
 }

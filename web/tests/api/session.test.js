@@ -75,6 +75,31 @@ describe('session check', () => {
     expect(fake.settings.user).toBeNull();
     expect(fake.saves).toBe(1);
   });
+
+  // The error of a failed check holds its signed body, and with it the token.
+  it('writes no token to the console when the check fails', async () => {
+    setup('main', { token: 'tok-Secret-77' });
+    fake.handle('plugin:http|fetch', (args) =>
+      args.url.endsWith('user/check')
+        ? { status: 500, headers: {}, data: enc('{}') }
+        : { status: 200, headers: {}, data: enc(JSON.stringify({ code: 1, data: {} })) },
+    );
+    await apiClient.post('sign/text', {});
+    await flushPromises(40);
+    expect(checks()).toHaveLength(1);
+    const logged = console.error.mock.calls.filter(([label]) => label === 'userCheck err');
+    expect(logged).toHaveLength(1);
+    const seen = new WeakSet();
+    const text = JSON.stringify(logged, (k, v) => {
+      if (v && typeof v === 'object') {
+        if (seen.has(v)) return undefined;
+        seen.add(v);
+        if (v instanceof Error) return { ...v, message: v.message };
+      }
+      return v;
+    });
+    expect(text).not.toContain('tok-Secret-77');
+  });
 });
 
 describe('userLaunch', () => {

@@ -323,6 +323,31 @@ describe('account', () => {
     );
     expect(page.wrapper.vm.isRefreshing).toBe(false);
   });
+
+  // A failed request's error holds the signed body, and with it the session token.
+  it('writes no token to the console when a refresh or a log-out fails', async () => {
+    page = await mountSettings({ settings: { token: 'tok-Secret-77', user: { nickname: 'Ada' } } });
+    page.fake.handle('plugin:http|fetch', () => ({ status: 500, headers: {}, data: enc('{}') }));
+    await row('account').find('[data-action="refresh"]').trigger('click');
+    await settle();
+    await row('account').find('[data-action="logout"]').trigger('click');
+    await settle();
+    expect(page.wrapper.vm.$dialog.message).toHaveBeenCalledTimes(2);
+    const seen = new WeakSet();
+    const written = [console.log, console.error]
+      .flatMap((fn) => fn.mock.calls)
+      .map((args) =>
+        JSON.stringify(args, (k, v) => {
+          if (v && typeof v === 'object') {
+            if (seen.has(v)) return undefined;
+            seen.add(v);
+            if (v instanceof Error) return { ...v, message: v.message };
+          }
+          return v;
+        }),
+      );
+    expect(written.join('\n')).not.toContain('tok-Secret-77');
+  });
 });
 
 describe('about', () => {
