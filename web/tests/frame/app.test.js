@@ -86,10 +86,7 @@ describe('App start-up', () => {
     const w = mountApp({ settings: { token: 't' } });
     await flushPromises(60);
     expect(w.vm.$dialog.message.mock.calls.map((c) => c[0])).toEqual(shown);
-    expect(console.error).toHaveBeenCalledWith(
-      'userLaunch err',
-      expect.objectContaining({ message: reply.msg }),
-    );
+    expect(console.error).toHaveBeenCalledWith('userLaunch err', reply.msg);
     expect(checks()).toHaveLength(1);
   });
 
@@ -100,6 +97,15 @@ describe('App start-up', () => {
     });
     await flushPromises(60);
     expect(w.vm.$dialog.message).not.toHaveBeenCalled();
+  });
+
+  // A failed request's error holds the signed body, and with it the session token.
+  it('writes no token to the console when the launch report fails', async () => {
+    mountApp({ settings: { token: 'tok-Secret-77' } });
+    fake.handle('plugin:http|fetch', () => ({ status: 500, headers: {}, data: enc('{}') }));
+    await flushPromises(60);
+    const logged = console.error.mock.calls.filter(([label]) => label === 'userLaunch err');
+    expect(logged).toEqual([['userLaunch err', 'Request failed with status code 500']]);
   });
 
   it.each(['quick', 'settings', 'login'])(
