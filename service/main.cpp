@@ -15,6 +15,8 @@
 #include "http/server.hpp"
 #include "store/housekeeping.hpp"
 #include "store/migrations.hpp"
+#include "users/password_processes.hpp"
+#include "users/passwords.hpp"
 #include "users/user_command.hpp"
 
 namespace {
@@ -54,6 +56,12 @@ int serve(const service::Config& config) {
     // can then have a pooled connection of its own; on SQLite the writes of requests running at
     // once commit together, so twice as many threads as cores make for fewer, larger commits.
     service::Config tuned = config;
+    // Forked first, while this process has no other thread.
+    service::PasswordProcesses password_helpers(service::hash_thread_count(tuned));
+    service::check_passwords_in(&password_helpers);
+    struct Unhook {
+        ~Unhook() { service::check_passwords_in(nullptr); }
+    } unhook;
     if (tuned.threads <= 0) {
         const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         tuned.threads = tuned.database.rfind("sqlite:", 0) == 0

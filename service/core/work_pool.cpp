@@ -1,12 +1,14 @@
 #include "core/work_pool.hpp"
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace service {
 
-WorkPool::WorkPool(int threads, std::size_t queue_limit) : m_queue_limit(queue_limit) {
+WorkPool::WorkPool(int threads, std::size_t queue_limit, int nice) : m_queue_limit(queue_limit) {
     for (int i = 0; i < std::max(1, threads); ++i) {
-        m_threads.emplace_back([this](std::stop_token stop) { run(stop); });
+        m_threads.emplace_back([this, nice](std::stop_token stop) { run(stop, nice); });
     }
 }
 
@@ -26,7 +28,9 @@ bool WorkPool::try_post(std::function<void()> task) {
     return true;
 }
 
-void WorkPool::run(std::stop_token stop) {
+void WorkPool::run(std::stop_token stop, int nice) {
+    // On Linux a thread's nice value is its own; failing to set it changes nothing else.
+    if (nice != 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
     for (;;) {
         std::function<void()> task;
         {

@@ -14,7 +14,9 @@ namespace service {
 
 class WorkPool {
   public:
-    WorkPool(int threads, std::size_t queue_limit);
+    // `nice` lowers the threads' scheduling priority (0: as the caller's), so that when cores are
+    // short the slow work yields to the threads that answer everything else.
+    WorkPool(int threads, std::size_t queue_limit, int nice = 0);
     // Stops taking work, drops what still waits and joins the threads.
     ~WorkPool();
     WorkPool(const WorkPool&) = delete;
@@ -24,7 +26,7 @@ class WorkPool {
     bool try_post(std::function<void()> task);
 
   private:
-    void run(std::stop_token stop);
+    void run(std::stop_token stop, int nice);
 
     std::size_t m_queue_limit;
     std::mutex m_mutex;

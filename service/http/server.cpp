@@ -361,13 +361,6 @@ int thread_count(const Config& config) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-int hash_thread_count(const Config& config) {
-    if (config.hash_threads > 0) return config.hash_threads;
-    // Each Argon2id run holds 64 MiB; a few at once keep memory bounded.
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(cores / 2, 1, 4);
-}
-
 // Descriptors kept out of the connection cap: the database, the log, the I/O contexts, and
 // room to answer a refused connection.
 std::size_t reserved_descriptors(const Config& config) {
@@ -401,6 +394,13 @@ const std::string& refusal_text() {
 
 }  // namespace
 
+int hash_thread_count(const Config& config) {
+    if (config.hash_threads > 0) return config.hash_threads;
+    // Each Argon2id run holds 64 MiB; a few at once keep memory bounded.
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores / 2, 1, 4);
+}
+
 // One I/O context per thread, each connection bound to one of them in turn: a connection's
 // steps then run on one thread without waking others, which a single shared context does on
 // every event. Requests block their thread while the database answers, so there are more
@@ -414,8 +414,9 @@ struct HttpServer::Impl {
         for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
         acceptor.emplace(*contexts.front());
         retry_timer.emplace(*contexts.front());
+        // Niced: on a machine short of cores, logins wait rather than every other path.
         hashing = std::make_unique<WorkPool>(hash_thread_count(config),
-                                             static_cast<std::size_t>(config.hash_queue));
+                                             static_cast<std::size_t>(config.hash_queue), 10);
         shared.emplace(Shared{api, limits, *hashing, config.log_requests});
     }
 

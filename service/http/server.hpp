@@ -8,6 +8,10 @@
 
 namespace service {
 
+// Threads (and helper processes) that check passwords: the setting, else half the hardware
+// threads, at most 4 (each Argon2id run holds 64 MiB).
+int hash_thread_count(const Config& config);
+
 class HttpServer {
   public:
     HttpServer(const Config& config, Api& api);

@@ -70,8 +70,9 @@ class SqliteDatabase final : public Database {
         exec_plain("PRAGMA journal_mode=WAL");
         exec_plain("PRAGMA synchronous=NORMAL");
         exec_plain("PRAGMA foreign_keys=ON");
-        exec_plain("PRAGMA cache_size=-65536");  // 64 MiB: the nonce index stays in memory
-        exec_plain("PRAGMA mmap_size=268435456");
+        // 64 MiB: the nonce index stays in memory. No memory-mapped I/O: page faults on the
+        // map would take the memory-map lock every thread's allocations need.
+        exec_plain("PRAGMA cache_size=-65536");
         if (path != ":memory:" && !path.empty()) {
             exec_plain("PRAGMA wal_autocheckpoint=0");
             m_checkpoints =
