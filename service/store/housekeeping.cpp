@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <optional>
+
 namespace service {
 
 Housekeeping::Housekeeping(Store& store, Clock clock, std::int64_t attempt_window_seconds,
@@ -21,18 +24,21 @@ Housekeeping::~Housekeeping() {
 void Housekeeping::run(std::stop_token stop) {
     // One round always runs, also when stopped at once: start-up cleans what a previous run
     // left behind.
-    auto last_warning = std::chrono::steady_clock::time_point::min();
+    std::optional<std::chrono::steady_clock::time_point> last_warning;
     do {
         try {
             const std::int64_t database_now = m_store.database().clock_seconds();
             const std::int64_t off = m_clock() - database_now;
             if (off > m_max_skew || off < -m_max_skew) {
-                if (std::chrono::steady_clock::now() - last_warning > std::chrono::minutes(1)) {
+                // At most one warning a minute; time_point::min() as "never" would overflow
+                // the subtraction.
+                const auto now = std::chrono::steady_clock::now();
+                if (!last_warning || now - *last_warning > std::chrono::minutes(1)) {
                     spdlog::warn(
                         "clean-up skipped: this host's clock is {} s off the database's (at most "
                         "{} s allowed)",
                         off, m_max_skew);
-                    last_warning = std::chrono::steady_clock::now();
+                    last_warning = now;
                 }
             } else {
                 m_store.prune(database_now, m_attempt_window);
