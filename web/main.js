@@ -1,5 +1,6 @@
 // A window's page starts here. Every window (main, quick, settings, login) runs its own copy:
 // its own router, store and translator; they share only the settings, through the shell.
+import { redactConsole } from './plugins/redactConsole.js';
 import Vue from 'vue';
 import ElementUI from 'element-ui';
 import 'element-ui/lib/theme-chalk/index.css';
@@ -18,6 +19,8 @@ import settings from './plugins/settings.js';
 import dialog from './plugins/dialog.js';
 import { installDragRegions } from '@shell/window.js';
 
+// Before anything can log: no console line shows a password or a token.
+redactConsole();
 Vue.config.productionTip = false;
 
 Vue.use(filters);
