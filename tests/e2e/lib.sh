@@ -126,3 +126,20 @@ screenshot() {
     mkdir -p "$VOSTREL_E2E_SHOTS"
     import -window root "$VOSTREL_E2E_SHOTS/$1.png"
 }
+
+# start_stack DIR: the service and the fake vendors (tests/service/start-stack) on free ports,
+# exported as SPORT and VPORT. A port found free can be taken by another program before the
+# stack binds it (the machine runs many tests at once), so a start that fails is tried again
+# on other ports.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+start_stack() {
+    local attempt
+    for attempt in 1 2 3; do
+        SPORT=$(free_port)
+        VPORT=$(free_port)
+        [ "$SPORT" != "$VPORT" ] || continue
+        VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$E2E_ROOT/../service/start-stack" "$1" "$SPORT" "$VPORT" >/dev/null &&
+            { export SPORT VPORT; return 0; }
+    done
+    return 1
+}

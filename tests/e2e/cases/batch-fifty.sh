@@ -3,11 +3,7 @@
 # through the native recogniser, which reads each image's own text.
 ROOT=$E2E_ROOT/../..
 cd "$CASE_DIR" || fail "no case folder"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-SPORT=$(free_port)
-VPORT=$(free_port)
-VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$ROOT/tests/service/start-stack" "$CASE_DIR/stack" "$SPORT" "$VPORT" >/dev/null ||
-    fail "the service did not start"
+start_stack "$CASE_DIR/stack" || fail "the service did not start"
 trap '"$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en","ocr_text_lang":"en-US"}' >"$CONFIG_DIR/settings.json"

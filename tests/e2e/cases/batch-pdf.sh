@@ -6,11 +6,7 @@ ROOT=$E2E_ROOT/../..
 source "$E2E_ROOT/tools/file-dialogs.sh"
 command -v soffice >/dev/null || fail "LibreOffice (libreoffice-writer-nogui) is not installed"
 cd "$CASE_DIR" || fail "no case folder"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-SPORT=$(free_port)
-VPORT=$(free_port)
-VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$ROOT/tests/service/start-stack" "$CASE_DIR/stack" "$SPORT" "$VPORT" >/dev/null ||
-    fail "the service did not start"
+start_stack "$CASE_DIR/stack" || fail "the service did not start"
 trap '"$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"; stop_client' EXIT
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"

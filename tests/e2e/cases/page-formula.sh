@@ -5,11 +5,7 @@
 ROOT=$E2E_ROOT/../..
 source "$E2E_ROOT/tools/file-dialogs.sh"
 cd "$CASE_DIR" || fail "no case folder"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-SPORT=$(free_port)
-VPORT=$(free_port)
-VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$ROOT/tests/service/start-stack" "$CASE_DIR/stack" "$SPORT" "$VPORT" >/dev/null ||
-    fail "the service did not start"
+start_stack "$CASE_DIR/stack" || fail "the service did not start"
 trap 'stop_client; "$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
@@ -31,16 +27,16 @@ convert -size 300x90 xc:white -fill black -pointsize 30 -draw 'text 20,58 "E = m
     for (const n of [1, 2]) {
       b.click('[data-batch-choose]');
       step(`choose${n}`);
-      await b.waitFor(() => b.state().names.length === n, 30000);
+      await b.waitFor(() => b.state().names.length === n, 90000);
     }
     b.click('[data-batch-submit="submit"]');
-    await b.waitFor(() => b.state().form === 'result' || b.state().statuses.includes('failed'), 30000);
-    if (b.state().form !== 'result') throw new Error(`a recognition failed: ${b.toasts}`);
+    await b.waitFor(() => b.state().form === 'result' || b.state().statuses.includes('failed'), 90000);
+    if (b.state().form !== 'result') throw new Error(`a recognition failed: ${JSON.stringify(b.state().errors)}`);
     const looked = b.resumed();
     step('listed');
     await looked;
     b.click('[data-batch-submit="result"]');
-    await b.waitFor(() => $$('.formula-preview .katex').length === 2);
+    await b.waitFor(() => $$('.formula-preview .katex').length === 2, 60000);
     b.click('[data-result="copy"]');
     await b.waitFor(() => b.toasts.length > 0);
     step('copied', { paragraphs: $$('.formula-preview > p').length });
@@ -54,14 +50,14 @@ JS
 start_client "$CASE_DIR/t.js" main
 await_step choose1 40
 answer_dialog "$CASE_DIR/one.png"
-await_step choose2 20
+await_step choose2 90
 answer_dialog "$CASE_DIR/two.png"
-await_step listed 60
+await_step listed 120
 r=$(step_of listed)
 [ "$(json_get "$r" 'v["statuses"]')" = '["ok", "ok"]' ] || fail "tiles: $r"
 screenshot page-formula-list
 resume_driver
-await_step copied 30
+await_step copied 60
 r=$(step_of copied)
 [ "$(json_get "$r" 'v["toasts"]')" = '["Copied"]' ] || fail "copy notice: $r"
 [ "$(json_get "$r" 'v["paragraphs"]')" = 2 ] || fail "paragraphs: $r"

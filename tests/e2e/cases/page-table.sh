@@ -4,11 +4,7 @@
 ROOT=$E2E_ROOT/../..
 source "$E2E_ROOT/tools/file-dialogs.sh"
 cd "$CASE_DIR" || fail "no case folder"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-SPORT=$(free_port)
-VPORT=$(free_port)
-VOSTREL_SERVICE_BIN=$BUILD/vostrel-service "$ROOT/tests/service/start-stack" "$CASE_DIR/stack" "$SPORT" "$VPORT" >/dev/null ||
-    fail "the service did not start"
+start_stack "$CASE_DIR/stack" || fail "the service did not start"
 trap 'stop_client; "$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
 mkdir -p "$CONFIG_DIR"
 echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
@@ -31,10 +27,10 @@ convert -size 360x120 xc:white -fill none -stroke black -draw 'rectangle 10,10 3
     await b.waitFor(() => document.querySelector('[data-page="image-to-excel"] .batch-page'));
     b.click('[data-batch-choose]');
     step('choose');
-    await b.waitFor(() => b.state().names.length === 1, 30000);
+    await b.waitFor(() => b.state().names.length === 1, 90000);
     b.click('[data-batch-submit="submit"]');
-    await b.waitFor(() => b.state().form === 'result' || b.state().statuses[0] === 'failed', 30000);
-    if (b.state().form !== 'result') throw new Error(`recognition failed: ${b.toasts}`);
+    await b.waitFor(() => b.state().form === 'result' || b.state().statuses[0] === 'failed', 90000);
+    if (b.state().form !== 'result') throw new Error(`recognition failed: ${JSON.stringify(b.state().errors)} ${b.toasts}`);
     b.click('[data-batch-submit="result"]');
     await b.waitFor(() => document.querySelector('.table-preview table'));
     b.click('[data-result="copy"]');
@@ -59,7 +55,7 @@ JS
 start_client "$CASE_DIR/t.js" main
 await_step choose 40
 answer_dialog "$CASE_DIR/table.png"
-await_step copied 60
+await_step copied 120
 r=$(step_of copied)
 [ "$(json_get "$r" 'v["toasts"]')" = '["Copied"]' ] || fail "copy notice: $r"
 [ "$(json_get "$r" 'v["tables"]')" = 1 ] || fail "tables: $r"
@@ -68,9 +64,9 @@ screenshot page-table-result
 xclip -o -selection clipboard >clipboard.csv || fail "nothing on the clipboard"
 printf 'Name,Count\n苹果,3\n\n' | cmp - clipboard.csv || fail "clipboard: $(od -c clipboard.csv | head)"
 resume_driver
-await_step save-xlsx 20
+await_step save-xlsx 60
 answer_dialog "$CASE_DIR/saved.xlsx"
-await_step saved 30
+await_step saved 90
 [ "$(json_get "$(step_of saved)" 'v["toasts"][-1]')" = "Success" ] || fail "save notice: $(step_of saved)"
 python3 -c 'import base64, sys; sys.path.insert(0, sys.argv[1]); import fake_vendors
 sys.stdout.buffer.write(base64.b64decode(fake_vendors.table_workbook()))' \

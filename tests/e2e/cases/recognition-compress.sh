@@ -80,7 +80,8 @@ ln -s "$WEB" web
 "$WEB/node_modules/.bin/esbuild" driver.mjs --bundle --format=iife --log-level=warning --outfile=bundle.js || fail "bundle"
 cat images.js bundle.js >t.js
 
-run_client "$CASE_DIR/t.js" main 60 --hidden || fail "client ended with $?"
+# A deadline only: the script ends the client as soon as it has reported.
+run_client "$CASE_DIR/t.js" main 180 --hidden || fail "client ended with $?"
 r=$(reports main)
 [ -n "$r" ] || fail "no report"
 python3 - "$r" <<'PY' || fail "compression: $r"

@@ -8,7 +8,7 @@
 //   click(selector)               clicks the first element matching it
 //   drop(files)                   drops File objects on the drop area
 //   dataUrlFile(dataUrl, name)    a File holding a data URL's bytes
-//   state()                       {names, statuses, form, toasts}
+//   state()                       {names, statuses, errors, form, toasts}
 //   resumed()                     resolves when the case calls resume_driver (lib.sh)
 (() => {
   const v = window.__vostrel;
@@ -99,6 +99,8 @@
       return {
         names: list.map((r) => r.name),
         statuses: list.map((r) => (r.status === 'solved' ? (r.isSuccess ? 'ok' : 'failed') : r.status)),
+        // What a failed tile says: inside a registered run no toast is shown, only this.
+        errors: list.map((r) => r.error || ''),
         form: form && form.dataset.batchSubmit,
         toasts: [...toasts],
       };

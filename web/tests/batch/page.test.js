@@ -384,6 +384,21 @@ describe('a batch run', () => {
     expect(toast.error).toHaveBeenCalledWith('识别图片过大', { duration: 3000 });
   });
 
+  it('says on the tile and the toast that a recognition failed when its error has no text', async () => {
+    mountPage({ should_offline: true });
+    await settle();
+    fake.handle('local_ocr', () => {
+      throw '';
+    });
+    seed(1);
+    await batch().processAll();
+    await settle();
+    expect(records()[0]).toMatchObject({ status: 'solved', isSuccess: false });
+    expect(records()[0].error).toBe(en.text.error_api);
+    expect(toast.error).toHaveBeenCalledWith(en.text.error_api, { duration: 3000 });
+    expect(wrapper.find('.batch-tile__error').text()).toBe(en.text.error_api);
+  });
+
   it('shows done / total on the submit button while a run is under way', async () => {
     mountPage({ should_offline: true });
     await settle();
