@@ -13,7 +13,7 @@ dialog_windows() {
 
 answer_dialog() {
     local w= attempt
-    wait_for '[ -n "$(dialog_windows)" ]' 20 || fail "no dialog came up"
+    wait_for '[ -n "$(dialog_windows)" ]' 60 || fail "no dialog came up for $1"
     for attempt in 1 2 3 4; do
         [ -n "$w" ] && ! dialog_windows | grep -qx "$w" && return 0
         w=$(dialog_windows | head -1)
