@@ -75,6 +75,13 @@ export class RunBoard {
     return true;
   }
 
+  // Takes the view from every run so far, so none of them shows anything any more (the image
+  // was removed while they ran).
+  withdraw() {
+    this.last += 1;
+    this.shown = this.last;
+  }
+
   // True when no run is left.
   end() {
     this.running = Math.max(0, this.running - 1);

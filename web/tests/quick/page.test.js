@@ -181,6 +181,21 @@ describe('runs that overlap', () => {
     expect(vm.textResult).toEqual(lines('second'));
   });
 
+  it('removing the image while it is recognised keeps the page empty and the clipboard as it was', async () => {
+    const vm = await mountPage();
+    const run = deferred();
+    engines.recognizeText.mockReturnValueOnce(run.promise);
+    screenshot('one');
+    await flushPromises();
+    vm.removeFiles();
+    run.resolve(lines('late'));
+    await flushPromises();
+    expect(vm.imgDataUrl).toBe('');
+    expect(vm.textResult).toBeNull();
+    expect(clipboard()).toEqual([]);
+    expect(vm.isOcrProcessing).toBe(false);
+  });
+
   it('switches the tray animation off when it was switched on, whatever the setting says by then', async () => {
     const vm = await mountPage();
     const run = deferred();
