@@ -394,6 +394,46 @@ describe('inputs', () => {
     expect(vm.imgDataName).toMatch(/^paste_image_.*\.png$/);
   });
 
+  // The web view lists no items for a paste; its texts are there only through getData.
+  it.each([
+    ['an address', { 'text/plain': 'https://e.com/a.png' }, 'https://e.com/a.png'],
+    [
+      'an HTML image',
+      { 'text/html': '<meta charset="utf-8"><IMG src="https://e.com/b.png?p=1&amp;q=2">' },
+      'https://e.com/b.png?p=1&q=2',
+    ],
+  ])('pasting %s that the web view lists no items for still fetches it', async (_, data, url) => {
+    const vm = await mountPage();
+    const name = url.split('/').pop().split('?')[0];
+    engines.getFileFromUrl.mockResolvedValue(new File(['png'], name, { type: 'image/png' }));
+    engines.recognizeText.mockResolvedValue(lines('x'));
+    const event = pasteEvent([]);
+    event.clipboardData.getData = (type) => data[type] ?? '';
+    document.dispatchEvent(event);
+    await settle();
+    expect(engines.getFileFromUrl).toHaveBeenCalledWith(url);
+    expect(vm.imgDataName).toBe(name);
+    expect(fake.callsOf('plugin:clipboard|read_image')).toEqual([]);
+  });
+
+  it('pasted text without items: an image data URL is taken, other text does nothing', async () => {
+    const vm = await mountPage();
+    engines.recognizeText.mockResolvedValue(lines('x'));
+    const paste = (text) => {
+      const event = pasteEvent([]);
+      event.clipboardData.getData = (type) => (type === 'text/plain' ? text : '');
+      document.dispatchEvent(event);
+    };
+    paste('just words');
+    await settle();
+    expect(engines.compressImage).not.toHaveBeenCalled();
+    expect(fake.callsOf('plugin:clipboard|read_image')).toEqual([]);
+    paste(png('p'));
+    await settle();
+    expect(engines.compressImage).toHaveBeenCalledWith(png('p'));
+    expect(vm.imgDataName).toMatch(/^paste_plain_.*\.png$/);
+  });
+
   it('Ctrl+O opens the dialog with the image types, Ctrl+Shift+O does not; an SVG is taken', async () => {
     const vm = await mountPage();
     dialog.open.mockResolvedValue('/home/u/logo.svg');
