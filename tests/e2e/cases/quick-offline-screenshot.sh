@@ -67,4 +67,22 @@ xdotool key --clearmodifiers ctrl+v
 wait_for '[ "$(grep -c "^TEST quick " "$CASE_DIR/out.txt")" -ge 3 ]' 40 || fail "the pasted picture was not recognised: $(cat "$CASE_DIR/out.txt")"
 r=$(reports quick 3)
 [ "$(json_get "$r" 'v["text"]')" = "Pasted picture words" ] || fail "pasted picture: $r"
+
+# An address pasted as text: the web view shows the page no clipboard items for it, yet the
+# picture behind it is fetched and recognised.
+mkdir -p "$CASE_DIR/www"
+cp "$CASE_DIR/text.png" "$CASE_DIR/www/known.png"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$CASE_DIR/www" >"$CASE_DIR/www.log" 2>&1 &
+SERVER_PID=$!
+trap 'kill $VIEWER $SERVER_PID 2>/dev/null' EXIT
+wait_for 'grep -q " port " "$CASE_DIR/www.log"' 10 || fail "picture server did not start"
+PORT=$(sed -nE 's/.* port ([0-9]+) .*/\1/p' "$CASE_DIR/www.log" | head -n 1)
+printf 'http://127.0.0.1:%s/known.png' "$PORT" | xclip -selection clipboard
+xdotool windowactivate --sync "$WIN"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+v
+wait_for '[ "$(grep -c "^TEST quick " "$CASE_DIR/out.txt")" -ge 4 ]' 40 || fail "the pasted address was not fetched: $(cat "$CASE_DIR/out.txt")"
+r=$(reports quick 4)
+case "$(json_get "$r" 'v["text"]')" in *"Quick window reads"*"this screen text 2026"*) ;; *) fail "pasted address: $r" ;; esac
+kill $SERVER_PID 2>/dev/null
 stop_client
