@@ -17,6 +17,13 @@ if(VOSTREL_BUILD_CLIENT)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext)
   pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
   pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+  # Debian ships OpenCV's imgproc without a CMake package of its own.
+  find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+  find_library(OPENCV_IMGPROC opencv_imgproc REQUIRED)
+  find_library(OPENCV_CORE opencv_core REQUIRED)
+  add_library(vostrel_opencv INTERFACE)
+  target_include_directories(vostrel_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+  target_link_libraries(vostrel_opencv INTERFACE ${OPENCV_IMGPROC} ${OPENCV_CORE})
 endif()
 
 if(VOSTREL_BUILD_TESTS)

@@ -27,6 +27,17 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VOSTREL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT system)
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT system)
 
+# The neural text engine: its library in the programs' folder (the client loads it from
+# there), its models and their licences in the data folder.
+if(VOSTREL_OCR_ENGINE_FILES)
+  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION lib/vostrel COMPONENT system)
+  install(DIRECTORY ${VOSTREL_OCR_MODELS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vostrel/ocr-models
+          COMPONENT system)
+  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION vostrel COMPONENT folder EXCLUDE_FROM_ALL)
+  install(DIRECTORY ${VOSTREL_OCR_MODELS_DIR}/ DESTINATION vostrel/share/vostrel/ocr-models
+          COMPONENT folder EXCLUDE_FROM_ALL)
+endif()
+
 install(TARGETS vostrel screencapture RUNTIME DESTINATION vostrel COMPONENT folder EXCLUDE_FROM_ALL)
 install(FILES packaging/linux/per-user-install DESTINATION vostrel COMPONENT folder EXCLUDE_FROM_ALL)
 install(DIRECTORY assets/icons/hicolor DESTINATION vostrel/share/icons COMPONENT folder

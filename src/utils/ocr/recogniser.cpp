@@ -5,7 +5,12 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "src/utils/ocr/image.hpp"
 #include "src/utils/ocr/languages.hpp"
@@ -65,18 +70,39 @@ void keep_recognition_on_this_thread() {
     if (set) set(0);
 }
 
+// Threads per model run, chosen by measurement on a busy 15-core machine (bench_neural_ocr):
+// one thread per core, the library's default, ran slower than one; three was fastest, with
+// two and four close behind.
+int neural_threads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 3);
+}
+
 }  // namespace
 
-Recogniser::Recogniser(std::filesystem::path data_folder, std::size_t max_language_sets)
+EngineChoice choose_engine(const std::vector<std::string>& languages) {
+    // The neural engine's key list holds Chinese and the plain Latin letters only: other
+    // languages lose their accented letters there (ß, ö, ñ, ç, ã ...), so they stay with
+    // Tesseract.
+    const bool chinese_or_english = std::all_of(languages.begin(), languages.end(), [](auto& l) {
+        return l == "chi_sim" || l == "chi_tra" || l == "eng";
+    });
+    return chinese_or_english ? EngineChoice::neural : EngineChoice::tesseract;
+}
+
+Recogniser::Recogniser(std::filesystem::path data_folder, std::size_t max_language_sets,
+                       std::optional<NeuralFiles> neural)
     : m_data_folder(std::move(data_folder)),
-      m_max_sets(max_language_sets ? max_language_sets : 1) {}
+      m_max_sets(max_language_sets ? max_language_sets : 1),
+      m_neural_files(std::move(neural)) {}
 
 Recogniser::~Recogniser() = default;
 
 Recogniser& Recogniser::shared() {
     // Never destroyed: the engine library's own caches are static objects created after this
     // one, so they would be torn down first and its engines would end into freed caches.
-    static auto* recogniser = new Recogniser(default_data_folder());
+    static auto* recogniser =
+        new Recogniser(default_data_folder(), 3, NeuralFiles::beside_executable());
     return *recogniser;
 }
 
@@ -116,10 +142,102 @@ shell::Result<std::string> Recogniser::recognise(std::string_view lang, std::str
         return shell::make_error(present.error());
     auto pix = decode_data_url_image(data_url);
     if (!pix) return shell::make_error(pix.error());
-    auto engine = engine_for(join_languages(languages.value()));
-    if (!engine) return shell::make_error(engine.error());
-
     Pix* image = pix.value().get();
+    if (choose_engine(languages.value()) == EngineChoice::neural) {
+        if (const auto* engine = neural()) {
+            auto lines = engine->read(image);
+            if (lines) {
+                for (auto& line : lines.value()) reread_run_together_line(image, line);
+                nlohmann::json answer = {{"lines", std::move(lines.value())},
+                                         {"size", {pixGetWidth(image), pixGetHeight(image)}}};
+                return answer.dump();
+            }
+            spdlog::warn(
+                "offline recognition: the neural engine failed ({}); Tesseract reads "
+                "this image",
+                lines.error());
+        }
+    }
+    return read_with_tesseract(join_languages(languages.value()), image);
+}
+
+namespace {
+
+// The neural line reader drops word spaces in some long Latin lines (measured on 16–20 px
+// document lines, which Tesseract reads with their spaces). A line is suspect when it has a
+// run of 25 letters, or more than 6.5 letters a word on average (English has about 5).
+bool words_run_together(std::string_view text) {
+    int run = 0, letters = 0, words = 1;
+    bool longest = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;  // not a plain Latin line
+        const bool letter = std::isalpha(static_cast<unsigned char>(c));
+        run = letter ? run + 1 : 0;
+        letters += letter;
+        words += c == ' ';
+        longest = longest || run >= 25;
+    }
+    return longest || (letters >= 20 && letters > 6.5 * words);
+}
+
+std::string without_spaces(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+}  // namespace
+
+void Recogniser::reread_run_together_line(Pix* image, nlohmann::json& line) {
+    const std::string text = line["text"];
+    if (!words_run_together(text)) return;
+    if (!check_language_data(m_data_folder, {"eng"})) return;
+    auto engine = engine_for("eng");
+    if (!engine) return;
+    const auto& box = line["boundingBox"];
+    std::lock_guard lock(engine.value()->mutex);
+    keep_recognition_on_this_thread();
+    auto& api = engine.value()->api;
+    api.SetImage(image);
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetRectangle(box[0][0].get<int>(), box[0][1].get<int>(), box[1][0].get<int>(),
+                     box[1][1].get<int>());
+    std::unique_ptr<char[]> raw(api.GetUTF8Text());
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.Clear();
+    if (!raw) return;
+    const std::string reread(trim_start(trim_end(raw.get())));
+    // Tesseract's spacing is taken when it reads the same characters; its whole reading only
+    // when the neural one has words no language has.
+    const bool same_letters = without_spaces(reread) == without_spaces(text);
+    const bool hopeless = words_run_together(text) && text.find(' ') == std::string::npos;
+    if ((same_letters || hopeless) && reread.find(' ') != std::string::npos) line["text"] = reread;
+}
+
+const NeuralEngine* Recogniser::neural() {
+    std::call_once(m_neural_once, [this] {
+        if (!m_neural_files) return;
+        auto engine = NeuralEngine::load(*m_neural_files, neural_threads());
+        if (engine) {
+            m_neural = std::move(engine.value());
+            spdlog::info("offline recognition: neural engine loaded (runtime {})",
+                         m_neural->runtime_version());
+        } else {
+            // Said once: every later request goes to Tesseract without trying again.
+            spdlog::warn(
+                "offline recognition: the neural engine is not available ({}); "
+                "Tesseract reads every image",
+                engine.error());
+        }
+    });
+    return m_neural.get();
+}
+
+shell::Result<std::string> Recogniser::read_with_tesseract(const std::string& languages,
+                                                           Pix* image) {
+    auto engine = engine_for(languages);
+    if (!engine) return shell::make_error(engine.error());
     const int width = pixGetWidth(image), height = pixGetHeight(image);
 
     std::lock_guard lock(engine.value()->mutex);

@@ -6,18 +6,30 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
+#include "src/utils/ocr/neural_engine.hpp"
 
 namespace vostrel::ocr {
 
 struct Engine;
 
+enum class EngineChoice { neural, tesseract };
+
+// Which engine reads a request in these languages (Tesseract's names: "chi_sim", "eng", ...).
+EngineChoice choose_engine(const std::vector<std::string>& languages);
+
 class Recogniser {
   public:
-    explicit Recogniser(std::filesystem::path data_folder, std::size_t max_language_sets = 3);
+    // Without `neural`, every request is read by Tesseract.
+    explicit Recogniser(std::filesystem::path data_folder, std::size_t max_language_sets = 3,
+                        std::optional<NeuralFiles> neural = std::nullopt);
     ~Recogniser();
     Recogniser(const Recogniser&) = delete;
     Recogniser& operator=(const Recogniser&) = delete;
@@ -32,11 +44,19 @@ class Recogniser {
 
   private:
     shell::Result<std::shared_ptr<Engine>> engine_for(const std::string& languages);
+    // The neural engine, loaded on the first request that it reads; null when it cannot load.
+    const NeuralEngine* neural();
+    shell::Result<std::string> read_with_tesseract(const std::string& languages, Pix* image);
+    // Tesseract's reading of a line whose words the neural engine ran together.
+    void reread_run_together_line(Pix* image, nlohmann::json& line);
 
     std::filesystem::path m_data_folder;
     std::size_t m_max_sets;
     std::mutex m_mutex;
     std::list<std::shared_ptr<Engine>> m_engines;  // most recently used first
+    std::optional<NeuralFiles> m_neural_files;
+    std::once_flag m_neural_once;
+    std::unique_ptr<NeuralEngine> m_neural;
 };
 
 // Removes the blanks the recogniser puts between CJK characters, which Chinese text does not

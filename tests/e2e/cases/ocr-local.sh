@@ -1,15 +1,23 @@
 # Offline recognition through the real bridge: an English and a Chinese image drawn by
-# ImageMagick come back as lines with their text and boxes; missing language data and a
-# data URL that holds no image are rejections, never an empty answer.
+# ImageMagick come back as lines with their text and boxes, and so does a 12 px interface
+# image with a dark sidebar; missing language data and a data URL that holds no image are
+# rejections, never an empty answer.
 convert -size 520x120 xc:white -fill black -font DejaVu-Sans -pointsize 30 \
     -annotate +30+70 "Offline text works" "$CASE_DIR/en.png"
 convert -size 420x110 xc:white -fill black -font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
     -pointsize 32 -annotate +30+65 "离线识别中文" "$CASE_DIR/zh.png"
+convert -size 560x110 xc:white -fill '#2b2b2b' -draw 'rectangle 0,0 120,110' \
+    -fill '#e6e6e6' -font DejaVu-Sans -pointsize 12 -annotate +14+30 "Settings" -annotate +14+60 "History" \
+    -fill black -annotate +140+30 "Choose the folder where recognised documents are saved." \
+    -fill '#f0f0f0' -stroke '#b0b0b0' -draw 'roundrectangle 140,46 210,70 4,4' \
+    -draw 'roundrectangle 222,46 292,70 4,4' -stroke none -fill black \
+    -annotate +156+63 "Cancel" -annotate +240+63 "Apply" -strip "$CASE_DIR/ui.png"
 mkdir -p "$CASE_DIR/no-tessdata"
 
 cat >"$CASE_DIR/t.js" <<JS
 const en = 'data:image/png;base64,$(base64 -w0 "$CASE_DIR/en.png")';
 const zh = 'data:image/png;base64,$(base64 -w0 "$CASE_DIR/zh.png")';
+const ui = 'data:image/png;base64,$(base64 -w0 "$CASE_DIR/ui.png")';
 JS
 cat >>"$CASE_DIR/t.js" <<'JS'
 (async () => {
@@ -18,6 +26,7 @@ cat >>"$CASE_DIR/t.js" <<'JS'
   const r = {};
   r.en = await outcome(__vostrel.invoke('local_ocr', { lang: 'en-US', dataurl: en }));
   r.zh = await outcome(__vostrel.invoke('local_ocr', { lang: 'zh-Hans,zh-Hant,en-US', dataurl: zh }));
+  r.ui = await outcome(__vostrel.invoke('local_ocr', { lang: 'zh-Hans,zh-Hant,en-US', dataurl: ui }));
   r.text = await outcome(__vostrel.invoke('local_ocr', { lang: 'en-US', dataurl: 'data:text/plain;base64,aGVsbG8=' }));
   __vostrel.report(r);
   setTimeout(() => __vostrel.exit(0), 300);
@@ -35,6 +44,10 @@ import json, sys
 assert abs(left - 31) <= 6 and abs(top - 48) <= 6 and 230 <= width <= 300 and 18 <= height <= 34
 PY
 [ "$(json_get "$r" 'v["zh"]["ok"]["lines"][0]["text"]')" = "离线识别中文" ] || fail "Chinese: $r"
+# The sidebar is read first, then the pane, then its buttons left to right.
+[ "$(json_get "$r" '[l["text"] for l in v["ui"]["ok"]["lines"]]')" = \
+  '["Settings", "History", "Choose the folder where recognised documents are saved.", "Cancel", "Apply"]' ] \
+    || fail "interface: $r"
 [ "$(json_get "$r" 'v["text"]["err"]')" = "the image could not be decoded" ] || fail "not an image: $r"
 
 # Without the language data the command names the package to install.
