@@ -27,13 +27,15 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VOSTREL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT system)
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT system)
 
-# The neural text engine: its library in the programs' folder (the client loads it from
-# there), its models and their licences in the data folder.
+# The neural text engine: its library in lib/ of the programs' folder (the client loads it
+# from there; a folder of its own, since CPack gives a package with a library directly in a
+# child of /usr/lib an ldconfig script, which a private library does not need), its models
+# and their licences in the data folder.
 if(VOSTREL_OCR_ENGINE_FILES)
-  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION lib/vostrel COMPONENT system)
+  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION lib/vostrel/lib COMPONENT system)
   install(DIRECTORY ${VOSTREL_OCR_MODELS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vostrel/ocr-models
           COMPONENT system)
-  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION vostrel COMPONENT folder EXCLUDE_FROM_ALL)
+  install(FILES ${VOSTREL_OCR_LIBRARY} DESTINATION vostrel/lib COMPONENT folder EXCLUDE_FROM_ALL)
   install(DIRECTORY ${VOSTREL_OCR_MODELS_DIR}/ DESTINATION vostrel/share/vostrel/ocr-models
           COMPONENT folder EXCLUDE_FROM_ALL)
 endif()

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 NeuralFiles NeuralFiles::beside_executable() {
     std::error_code error;
     const fs::path dir = fs::read_symlink("/proc/self/exe", error).parent_path();
-    NeuralFiles files{dir / "libonnxruntime.so.1", dir / "share/vostrel/ocr-models"};
+    NeuralFiles files{dir / "lib/libonnxruntime.so.1", dir / "share/vostrel/ocr-models"};
     if (!fs::is_directory(files.models, error))
         files.models = dir / "../../share/vostrel/ocr-models";
     return files;

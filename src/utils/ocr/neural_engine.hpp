@@ -23,7 +23,7 @@ struct NeuralFiles {
     std::filesystem::path library;
     std::filesystem::path models;  // holds det.onnx, rec.onnx and keys.txt
 
-    // Beside the running executable: <dir>/libonnxruntime.so.1 and
+    // Beside the running executable: <dir>/lib/libonnxruntime.so.1 and
     // <dir>/share/vostrel/ocr-models, or ../../share/vostrel/ocr-models in a system install.
     static NeuralFiles beside_executable();
 };

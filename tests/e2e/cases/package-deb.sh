@@ -24,7 +24,10 @@ contents=$(dpkg-deb --contents "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(
 for path in ./usr/lib/vostrel/vostrel ./usr/lib/vostrel/screencapture \
     "./usr/bin/vostrel -> ../lib/vostrel/vostrel" \
     ./usr/share/applications/com.kavro.vostrel.desktop \
-    ./usr/share/metainfo/com.kavro.vostrel.metainfo.xml; do
+    ./usr/share/metainfo/com.kavro.vostrel.metainfo.xml \
+    ./usr/lib/vostrel/lib/libonnxruntime.so.1 ./usr/share/vostrel/ocr-models/det.onnx \
+    ./usr/share/vostrel/ocr-models/rec.onnx ./usr/share/vostrel/ocr-models/keys.txt \
+    ./usr/share/vostrel/ocr-models/LICENSES.md; do
     grep -qxF "$path" <<<"$contents" || fail "the .deb lacks $path"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -34,7 +37,8 @@ done
 
 # The update package is one self-contained per-user folder.
 listing=$(tar -tzf "$tgz")
-for path in vostrel/vostrel vostrel/screencapture vostrel/per-user-install; do
+for path in vostrel/vostrel vostrel/screencapture vostrel/per-user-install \
+    vostrel/lib/libonnxruntime.so.1 vostrel/share/vostrel/ocr-models/rec.onnx; do
     grep -qxF "$path" <<<"$listing" || fail "the update package lacks $path"
 done
 [ -z "$(grep -v '^vostrel/' <<<"$listing")" ] || fail "the update package holds more than vostrel/"
