@@ -647,6 +647,42 @@ def cases(h, two):
             for s in holders:
                 s.close()
             h.stop("crowd")
+        # Bodies being read are held within one budget over all connections: of 600 connections
+        # each announcing 1 MiB (and sending most of it) those beyond it are told the service
+        # is busy, so no client can make the service hold 600 MiB of bodies.
+        port = h.start("bodies", settings={"unfinished_per_client": 2000})
+        senders, busy = [], 0
+        chunk = b"x" * (900 * 1024)
+        try:
+            for _ in range(600):
+                s = socket.create_connection(("127.0.0.1", port), timeout=10)
+                s.sendall(b"POST /api/user/check HTTP/1.1\r\nHost: x\r\nContent-Length: 1048000\r\n\r\n")
+                try:
+                    s.sendall(chunk)
+                except OSError:
+                    pass
+                senders.append(s)
+            # The refused ones are answered at once; the others wait for the rest of their body.
+            import selectors
+            waiting = selectors.DefaultSelector()
+            for s in senders:
+                waiting.register(s, selectors.EVENT_READ)
+            while waiting.get_map():
+                ready = waiting.select(timeout=2)
+                if not ready:
+                    break
+                for key, _ in ready:
+                    try:
+                        busy += key.fileobj.recv(4096).startswith(b"HTTP/1.1 503")
+                    except OSError:
+                        pass
+                    waiting.unregister(key.fileobj)
+            # 256 bodies of 1 MiB fill the 256 MiB budget.
+            expect(busy >= 300, f"only {busy} of 600 bodies beyond the budget were refused")
+        finally:
+            for s in senders:
+                s.close()
+            h.stop("bodies")
         # At the connection cap a connection is told the service is busy, not left waiting.
         port = h.start("capped", settings={"connection_cap": 20})
         idle = [socket.create_connection(("127.0.0.1", port), timeout=5) for _ in range(20)]
