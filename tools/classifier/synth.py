@@ -208,10 +208,12 @@ def text_size(draw, s, f):
 
 def draw_text(r, mode=None):
     """Text: paragraphs, single lines, code, UI lists, chat, columns, dark mode, CJK."""
-    mode = mode or r.choices(["para", "line", "code", "ui", "chat", "heading", "doc", "columns"],
-                             [30, 18, 10, 10, 8, 8, 16, 8])[0]
+    mode = mode or r.choices(["para", "line", "code", "ui", "chat", "heading", "doc", "columns",
+                              "chrome"], [30, 18, 10, 10, 8, 8, 16, 8, 8])[0]
     if mode == "columns":
         return draw_text_columns(r)
+    if mode == "chrome":
+        return draw_ui_chrome(r)
     dark = r.random() < 0.18
     bg = dark_bg(r) if dark else light_bg(r)
     cjk = r.random() < 0.35
@@ -293,6 +295,65 @@ def draw_text(r, mode=None):
                 y += lh // 2
             d.text((x, y), t, font=f, fill=fg)
         y += lh
+    return img
+
+
+def draw_ui_chrome(r):
+    """Application chrome: a menu, tabs or a toolbar of labelled buttons, one of them
+    highlighted, sometimes under an application icon with a letter and a name."""
+    dark = r.random() < 0.2
+    bg = dark_bg(r) if dark else light_bg(r)
+    fg = ink(r, bg)
+    accent = rcolor(r, 30, 200)
+    cjk = r.random() < 0.3
+    size = r.randint(11, 22)
+    f = cjk_font(r, size) if cjk else font(r.choice(LATIN), size)
+    labels = [(cjk_text(r, r.randint(2, 6)) if cjk else " ".join(
+        word(r).capitalize() for _ in range(r.randint(1, 3)))) for _ in range(r.randint(2, 7))]
+    d0 = ImageDraw.Draw(Image.new("RGB", (4, 4)))
+    bw = max(text_size(d0, t, f)[0] for t in labels) + 2 * r.randint(8, 24)
+    bh = int(size * r.uniform(1.8, 2.6))
+    vertical = r.random() < 0.6
+    icon = r.random() < 0.4
+    pad = r.randint(6, 40)
+    top = pad
+    if vertical:
+        W = bw + 2 * pad
+        H = pad * 2 + len(labels) * (bh + r.randint(4, 16)) + r.randint(0, 200)
+    else:
+        W = pad * 2 + len(labels) * (bw + r.randint(0, 16))
+        H = bh + 2 * pad
+    if icon:
+        s = r.randint(40, 110)
+        W = max(W, s + 2 * pad)
+        top += s + int(size * 3)
+        H += s + int(size * 3)
+    img = Image.new("RGB", (W, H), bg)
+    d = ImageDraw.Draw(img)
+    if icon:
+        x0 = (W - s) // 2
+        d.rounded_rectangle([x0, pad, x0 + s, pad + s], radius=s // 6, fill=accent)
+        lf = font(r.choice(LATIN), int(s * 0.6))
+        ch = r.choice(string.ascii_uppercase)
+        tw, th = text_size(d, ch, lf)
+        d.text((x0 + (s - tw) // 2, pad + (s - th) // 2 - s // 10), ch, font=lf, fill=(255, 255, 255))
+        name = word(r).capitalize()
+        nf = font(r.choice(LATIN), int(size * 1.2))
+        d.text(((W - text_size(d, name, nf)[0]) // 2, pad + s + size // 2), name, font=nf, fill=fg)
+    chosen = r.randrange(len(labels))
+    x, y = pad, top
+    for k, t in enumerate(labels):
+        if k == chosen or r.random() < 0.15:
+            d.rounded_rectangle([x, y, x + bw, y + bh], radius=r.randint(0, 8),
+                                fill=accent if k == chosen else None,
+                                outline=None if k == chosen else fg)
+        tw, th = text_size(d, t, f)
+        col = (255, 255, 255) if k == chosen else fg
+        d.text((x + (bw - tw) // 2, y + (bh - size) // 2 - 2), t, font=f, fill=col)
+        if vertical:
+            y += bh + r.randint(4, 16)
+        else:
+            x += bw + r.randint(0, 16)
     return img
 
 
