@@ -357,6 +357,17 @@ describe('a batch run', () => {
     expect(wrapper.find('[data-batch-submit="result"]').exists()).toBe(true);
   });
 
+  it('sends nothing for a run asked for before offline mode was read', async () => {
+    mountPage({ should_offline: true });
+    fake.handle('local_ocr', () => '{"lines":[]}');
+    seed(2);
+    await batch().processAll();
+    await settle();
+    expect(requests()).toEqual([]);
+    expect(fake.callsOf('local_ocr')).toHaveLength(2);
+    expect(records().every((r) => r.isSuccess === true)).toBe(true);
+  });
+
   it('starts nothing after a refused registration, and shows why', async () => {
     mountPage();
     service.batch = () => ({ code: 0, msg: 'busy', data: { reason: 'limited' } });
