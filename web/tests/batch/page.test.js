@@ -51,10 +51,12 @@ let toast;
 let dialog;
 let service;
 let vendorFails;
+let signTextReply;
 
 function replyFor(url, body) {
   if (url.endsWith('sign/batch/new')) return service.batch(body);
   if (url.endsWith('sign/text')) {
+    if (signTextReply) return signTextReply;
     return {
       code: 1,
       data: { engine: 'youdao', url: 'https://openapi.youdao.com/ocrapi', params: { appKey: 'k' } },
@@ -157,6 +159,7 @@ async function settle() {
 beforeEach(() => {
   service = { batch: () => ({ code: 1, data: {} }) };
   vendorFails = () => false;
+  signTextReply = null;
   pdf.docs = {};
   pdf.opened = [];
   vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -395,12 +398,16 @@ describe('a batch run', () => {
     expect(toast.error).toHaveBeenCalledWith('识别图片过大', { duration: 3000 });
   });
 
-  it('says on the tile and the toast that a recognition failed when its error has no text', async () => {
-    mountPage({ should_offline: true });
+  it.each([
+    ['a native rejection with an empty text', { should_offline: true }],
+    ['a refusal with an empty message', {}],
+  ])('says on the tile and the toast that a recognition failed after %s', async (_, settings) => {
+    mountPage(settings);
     await settle();
     fake.handle('local_ocr', () => {
       throw '';
     });
+    signTextReply = { code: 0, msg: '', data: {} };
     seed(1);
     await batch().processAll();
     await settle();
