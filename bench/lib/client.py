@@ -17,12 +17,15 @@ def ensure_session_bus():
 class Desktop:
     """An Xvfb display with openbox, torn down on exit."""
 
+    def __init__(self, size="1600x1000"):
+        self.size = size
+
     def __enter__(self):
         for n in range(150, 200):
             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
                 break
         self.display = f":{n}"
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{self.size}x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         env = dict(os.environ, DISPLAY=self.display)
         for _ in range(100):
