@@ -18,6 +18,7 @@ import modalHelper from './plugins/modalHelper.js';
 import settings from './plugins/settings.js';
 import dialog from './plugins/dialog.js';
 import { installDragRegions } from '@shell/window.js';
+import { emit } from '@shell/core.js';
 
 // Before anything can log: no console line shows a password or a token.
 redactConsole();
@@ -52,3 +53,11 @@ new Vue({
   i18n,
   render: (h) => h(App),
 });
+
+// The shell loads the other windows' pages only once the first window has painted its page:
+// they share one web process, and the page a user waits for goes first.
+router.onReady(() =>
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => emit('window://painted').catch(() => {})),
+  ),
+);

@@ -174,6 +174,8 @@ class WebWindow final : public Window {
                                      WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
     GtkPlatformImpl& m_platform;
     std::string m_label;
@@ -223,12 +225,24 @@ class GtkPlatformImpl final : public Platform {
         if (m_loop_running) gtk_main_quit();
     }
 
-    void attach(App& app) { m_app = &app; }
+    void attach(App& app) {
+        m_app = &app;
+        app.listen("window://painted",
+                   [this](const json&) { m_dispatcher.post([this] { first_page_loaded(); }); });
+    }
     App& app() { return *m_app; }
     WebKitWebContext* context() const { return m_context; }
     const PlatformConfig& config() const { return m_config; }
     bool wants_test_script(const std::string& label) const;
     void window_destroyed(const std::string& label);
+
+    // The windows after the first share its web process, whose one thread runs every page's
+    // scripts. The first window's page (the one a user is waiting for) loads alone; the others
+    // are built and hidden at once, and their pages start when it has painted its content
+    // (its "window://painted" event), or a few seconds after it loaded if it never says so.
+    void load_after_first_page(const std::string& label, std::string url);
+    void first_page_loaded();
+    void first_page_finished_loading();
 
     // A call from a page (through the message channel or the scheme), already checked for
     // its origin. `answer` runs on the main loop.
@@ -246,6 +260,8 @@ class GtkPlatformImpl final : public Platform {
     WebKitWebContext* m_context = nullptr;
     int m_exit_code = 0;
     bool m_loop_running = false;
+    bool m_first_page_loaded = false;
+    std::vector<std::pair<std::string, std::string>> m_waiting_pages;  // label, url
 };
 
 // ---- windows -----------------------------------------------------------------------------
@@ -318,7 +334,13 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
 
     std::string url =
         std::string(own_origin) + (spec.url.empty() || spec.url[0] != '/' ? "/" : "") + spec.url;
-    webkit_web_view_load_uri(m_view, url.c_str());
+    if (related) {
+        platform.load_after_first_page(m_label, std::move(url));
+    } else {
+        g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+        g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
+        webkit_web_view_load_uri(m_view, url.c_str());
+    }
     gtk_widget_realize(GTK_WIDGET(m_window));
     gtk_widget_show(GTK_WIDGET(m_view));
     if (spec.visible) show();
@@ -429,6 +451,15 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return prevent ? TRUE : FALSE;
 }
 
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_FINISHED)
+        static_cast<WebWindow*>(data)->m_platform.first_page_finished_loading();
+}
+
+void WebWindow::on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<WebWindow*>(data)->m_platform.first_page_loaded();
+}
+
 void WebWindow::on_destroy(GtkWidget*, gpointer data) {
     auto* self = static_cast<WebWindow*>(data);
     self->m_platform.window_destroyed(self->m_label);
@@ -490,7 +521,37 @@ bool GtkPlatformImpl::wants_test_script(const std::string& label) const {
     return false;
 }
 
+void GtkPlatformImpl::load_after_first_page(const std::string& label, std::string url) {
+    if (!m_first_page_loaded) {
+        m_waiting_pages.emplace_back(label, std::move(url));
+        return;
+    }
+    if (auto* window = static_cast<WebWindow*>(m_windows.find(label)))
+        webkit_web_view_load_uri(window->view(), url.c_str());
+}
+
+void GtkPlatformImpl::first_page_finished_loading() {
+    if (m_first_page_loaded) return;
+    g_timeout_add_seconds(
+        3,
+        [](gpointer self) {
+            static_cast<GtkPlatformImpl*>(self)->first_page_loaded();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void GtkPlatformImpl::first_page_loaded() {
+    if (m_first_page_loaded) return;
+    m_first_page_loaded = true;
+    for (auto& [label, url] : std::exchange(m_waiting_pages, {})) {
+        load_after_first_page(label, std::move(url));
+    }
+}
+
 void GtkPlatformImpl::window_destroyed(const std::string& label) {
+    // A first window closed before its page loaded must not keep the others waiting.
+    first_page_loaded();
     m_app->deliver_run_event(RunEvent{RunEvent::Kind::WindowDestroyed, label, nullptr});
     // The window object is gone with its widget; drop it after this signal has returned.
     m_dispatcher.post([this, label] {
