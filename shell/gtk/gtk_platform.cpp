@@ -203,6 +203,12 @@ class WindowSet final : public Windows {
 
     void forget(const std::string& label) { m_windows.erase(label); }
     bool empty() const { return m_windows.empty(); }
+    // The window whose view the others are related to.
+    WebWindow* first() const {
+        for (auto& [label, w] : m_windows)
+            if (w->view() == m_first_view) return w.get();
+        return nullptr;
+    }
     WebKitWebView* any_view() const {
         return m_windows.empty() ? nullptr : m_windows.begin()->second->view();
     }
@@ -210,6 +216,7 @@ class WindowSet final : public Windows {
   private:
     GtkPlatformImpl& m_platform;
     std::map<std::string, std::unique_ptr<WebWindow>> m_windows;
+    WebKitWebView* m_first_view = nullptr;
 };
 
 class GtkPlatformImpl final : public Platform {
@@ -243,6 +250,7 @@ class GtkPlatformImpl final : public Platform {
     void load_after_first_page(const std::string& label, std::string url);
     void first_page_loaded();
     void first_page_finished_loading();
+    static gboolean start_pages_unless_first_shown(gpointer self);
 
     // A call from a page (through the message channel or the scheme), already checked for
     // its origin. `answer` runs on the main loop.
@@ -468,7 +476,9 @@ void WebWindow::on_destroy(GtkWidget*, gpointer data) {
 Result<void> WindowSet::build(const WindowSpec& spec) {
     if (m_windows.count(spec.label))
         return make_error("a window labelled " + spec.label + " exists");
-    auto window = std::make_unique<WebWindow>(m_platform, spec, any_view());
+    WebKitWebView* related = any_view();
+    auto window = std::make_unique<WebWindow>(m_platform, spec, related);
+    if (!related) m_first_view = window->view();
     m_windows.emplace(spec.label, std::move(window));
     return {};
 }
@@ -523,6 +533,9 @@ bool GtkPlatformImpl::wants_test_script(const std::string& label) const {
 
 void GtkPlatformImpl::load_after_first_page(const std::string& label, std::string url) {
     if (!m_first_page_loaded) {
+        // Once the start-up hook has shown or left hidden the first window: a hidden one has
+        // no one waiting for it, and paints nothing, so nothing waits for it either.
+        if (m_waiting_pages.empty()) g_idle_add(start_pages_unless_first_shown, this);
         m_waiting_pages.emplace_back(label, std::move(url));
         return;
     }
@@ -530,8 +543,20 @@ void GtkPlatformImpl::load_after_first_page(const std::string& label, std::strin
         webkit_web_view_load_uri(window->view(), url.c_str());
 }
 
+gboolean GtkPlatformImpl::start_pages_unless_first_shown(gpointer data) {
+    auto* self = static_cast<GtkPlatformImpl*>(data);
+    auto* first = self->m_windows.first();
+    if (!first || !first->is_visible()) self->first_page_loaded();
+    return G_SOURCE_REMOVE;
+}
+
 void GtkPlatformImpl::first_page_finished_loading() {
     if (m_first_page_loaded) return;
+    auto* first = m_windows.first();
+    if (!first || !first->is_visible()) {
+        first_page_loaded();
+        return;
+    }
     g_timeout_add_seconds(
         3,
         [](gpointer self) {
