@@ -75,7 +75,9 @@ int run(int argc, char** argv) {
         picture = mode == Mode::Dynamic ? capture_live(connection) : capture_frozen(connection);
     }  // the overlay and the grabs are gone before the (slower) encoding
     if (!picture) return 0;
-    write_all(base64(encode_png(*picture)) + "\n");
+    std::string line = base64(encode_png(*picture));
+    line += '\n';  // base64() leaves room for it: no copy of the line
+    write_all(line);
     return 0;
 }
 

@@ -34,9 +34,10 @@ bool write_png(const Image& image, std::vector<std::uint8_t>& out) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Screens are mostly flat colour and text: a light zlib level and the one filter that
-    // suits them halve the time a 4K grab takes to encode, for a few percent in size.
-    png_set_compression_level(png, 3);
+    // Screens are mostly flat colour and text: zlib's fastest level and the one filter that
+    // suits them. Measured on 4K screens: level 1 against 3 costs about 5 % in size on a
+    // desktop and halves the time on a photo-like screen (0.6 s against 1.1 s).
+    png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.row(y)));
@@ -48,8 +49,12 @@ bool write_png(const Image& image, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const Image& image) {
+    // Room for a picture that does not compress at all, so the bytes are never moved as the
+    // file grows; pages the encoder never writes are never touched.
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(image.width) * image.height);
+    const auto w = static_cast<std::size_t>(image.width),
+               h = static_cast<std::size_t>(image.height);
+    out.reserve((w * 3 + 1) * h * 1001 / 1000 + 4096);
     if (!write_png(image, out)) throw std::runtime_error("PNG encoding failed");
     return out;
 }
@@ -58,7 +63,7 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    out.reserve((bytes.size() + 2) / 3 * 4 + 1);  // and the line's end
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         unsigned v = unsigned(bytes[i]) << 16 | unsigned(bytes[i + 1]) << 8 | bytes[i + 2];
