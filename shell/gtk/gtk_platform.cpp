@@ -247,7 +247,8 @@ class GtkPlatformImpl final : public Platform {
     // scripts. The first window's page (the one a user is waiting for) loads alone; the others
     // are built and hidden at once, and their pages start when it has painted its content
     // (its "window://painted" event), or a few seconds after it loaded if it never says so.
-    void load_after_first_page(const std::string& label, std::string url);
+    // False when the page need not wait: the caller loads it.
+    bool load_after_first_page(const std::string& label, const std::string& url);
     void first_page_loaded();
     void first_page_finished_loading();
     static gboolean start_pages_unless_first_shown(gpointer self);
@@ -343,7 +344,9 @@ WebWindow::WebWindow(GtkPlatformImpl& platform, const WindowSpec& spec, WebKitWe
     std::string url =
         std::string(own_origin) + (spec.url.empty() || spec.url[0] != '/' ? "/" : "") + spec.url;
     if (related) {
-        platform.load_after_first_page(m_label, std::move(url));
+        // This window is not in the window set yet: a page that need not wait loads here.
+        if (!platform.load_after_first_page(m_label, url))
+            webkit_web_view_load_uri(m_view, url.c_str());
     } else {
         g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
@@ -531,16 +534,13 @@ bool GtkPlatformImpl::wants_test_script(const std::string& label) const {
     return false;
 }
 
-void GtkPlatformImpl::load_after_first_page(const std::string& label, std::string url) {
-    if (!m_first_page_loaded) {
-        // Once the start-up hook has shown or left hidden the first window: a hidden one has
-        // no one waiting for it, and paints nothing, so nothing waits for it either.
-        if (m_waiting_pages.empty()) g_idle_add(start_pages_unless_first_shown, this);
-        m_waiting_pages.emplace_back(label, std::move(url));
-        return;
-    }
-    if (auto* window = static_cast<WebWindow*>(m_windows.find(label)))
-        webkit_web_view_load_uri(window->view(), url.c_str());
+bool GtkPlatformImpl::load_after_first_page(const std::string& label, const std::string& url) {
+    if (m_first_page_loaded) return false;
+    // Once the start-up hook has shown or left hidden the first window: a hidden one has no
+    // one waiting for it, and paints nothing, so nothing waits for it either.
+    if (m_waiting_pages.empty()) g_idle_add(start_pages_unless_first_shown, this);
+    m_waiting_pages.emplace_back(label, url);
+    return true;
 }
 
 gboolean GtkPlatformImpl::start_pages_unless_first_shown(gpointer data) {
@@ -569,8 +569,9 @@ void GtkPlatformImpl::first_page_finished_loading() {
 void GtkPlatformImpl::first_page_loaded() {
     if (m_first_page_loaded) return;
     m_first_page_loaded = true;
-    for (auto& [label, url] : std::exchange(m_waiting_pages, {})) {
-        load_after_first_page(label, std::move(url));
+    for (const auto& [label, url] : std::exchange(m_waiting_pages, {})) {
+        if (auto* window = static_cast<WebWindow*>(m_windows.find(label)))
+            webkit_web_view_load_uri(window->view(), url.c_str());
     }
 }
 
