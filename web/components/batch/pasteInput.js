@@ -1,7 +1,8 @@
 // What a paste adds: only the clipboard's first item is looked at. An address (plain text
 // or the first <img> of HTML) is downloaded, a file item of an accepted type is read. The
-// web view hands a pasted image to no page (the event has no items), so then the image is
-// read natively, which the shell allows only during a real paste.
+// web view lists no items for any paste: pasted text and HTML are there only through
+// getData, and a pasted image not at all, so then the image is read natively, which the
+// shell allows only during a real paste.
 import { readImage } from '@shell/clipboard.js';
 import { isHttpUrl, unescapeHtml } from '@/recognition/webUtils.js';
 import { makeFileName } from '@/recognition/fileUtils.js';
@@ -17,6 +18,16 @@ export function firstImgSrc(html) {
   return src ? unescapeHtml(src[1]) : null;
 }
 
+function fromText(text) {
+  const address = String(text).trim();
+  return isHttpUrl(address) ? { kind: 'url', url: address } : null;
+}
+
+function fromHtml(html) {
+  const src = firstImgSrc(html);
+  return src ? { kind: 'url', url: src } : null;
+}
+
 // Resolves with one of {kind: 'url', url}, {kind: 'file', file}, {kind: 'item', item}
 // (a file item {name, size, dataUrl}) or null (nothing to add).
 // `accepts(type)` says which clipboard file types the page takes.
@@ -25,6 +36,10 @@ export async function readPaste(event, { accepts, readNativeImage = readImage } 
   const items = (data && data.items) || [];
   const item = items[0];
   if (!item) {
+    const text = data && typeof data.getData === 'function' ? data.getData('text/plain') : '';
+    if (text) return fromText(text);
+    const html = data && typeof data.getData === 'function' ? data.getData('text/html') : '';
+    if (html) return fromHtml(html);
     const dataUrl = await readNativeImage();
     if (!dataUrl) return null;
     return {
@@ -33,14 +48,8 @@ export async function readPaste(event, { accepts, readNativeImage = readImage } 
     };
   }
   const type = String(item.type || '');
-  if (type.includes('text/plain')) {
-    const text = (await asString(item)).trim();
-    return isHttpUrl(text) ? { kind: 'url', url: text } : null;
-  }
-  if (type.includes('text/html')) {
-    const src = firstImgSrc(await asString(item));
-    return src ? { kind: 'url', url: src } : null;
-  }
+  if (type.includes('text/plain')) return fromText(await asString(item));
+  if (type.includes('text/html')) return fromHtml(await asString(item));
   if (accepts(type)) {
     const file = item.getAsFile();
     return file ? { kind: 'file', file } : null;

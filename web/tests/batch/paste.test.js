@@ -48,6 +48,26 @@ describe('a paste adds', () => {
     expect(readNativeImage).not.toHaveBeenCalled();
   });
 
+  // How the web view really hands a paste over: no items, the text only through getData.
+  const itemless = (types) => ({ clipboardData: { items: [], getData: (t) => types[t] || '' } });
+  it.each([
+    [
+      'an address',
+      { 'text/plain': ' https://e.example/a.png ' },
+      { kind: 'url', url: 'https://e.example/a.png' },
+    ],
+    ['nothing for other text', { 'text/plain': 'hello' }, null],
+    [
+      "an HTML image's src",
+      { 'text/html': '<IMG SRC="https://e.example/i?a=1&amp;b=2">' },
+      { kind: 'url', url: 'https://e.example/i?a=1&b=2' },
+    ],
+  ])('%s from a paste without items', async (_, types, found) => {
+    const readNativeImage = vi.fn();
+    expect(await readPaste(itemless(types), { accepts, readNativeImage })).toEqual(found);
+    expect(readNativeImage).not.toHaveBeenCalled();
+  });
+
   it('reads a pasted picture natively when the event carries no item', async () => {
     const dataUrl = 'data:image/png;base64,iVBOR';
     const found = await readPaste(paste(), { accepts, readNativeImage: async () => dataUrl });
