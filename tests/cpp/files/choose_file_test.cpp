@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
 
 #include "src/cmds/bodies.hpp"
 #include "src/utils/choose/choose_file.hpp"
@@ -32,6 +35,21 @@ class ChooseFile : public ::testing::Test {
             arrived.notify_all();
         });
     }
+    // The workers run on detached threads of their own, which may still be returning from
+    // their emit when the events have arrived: the app must outlive them.
+    ~ChooseFile() override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (thread_count() > threads_at_start && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    static int thread_count() {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+        }
+        return 0;
+    }
     // Waits for `count` events in all (the worker runs on a thread of its own).
     std::vector<json> wait_for(std::size_t count) {
         std::unique_lock lock(mutex);
@@ -45,6 +63,7 @@ class ChooseFile : public ::testing::Test {
 
     TempFolder folder;
     testing_support::FakeApp fake;
+    const int threads_at_start = thread_count();
     std::shared_ptr<FakeDialogs> dialogs;
     std::mutex mutex;
     std::condition_variable arrived;
