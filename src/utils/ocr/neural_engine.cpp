@@ -46,8 +46,10 @@ std::pair<std::string, float> ctc_greedy_decode(const float* probabilities, int 
 
 namespace {
 
-constexpr int detector_side_limit = 960;  // the longer side the detector sees, at most
-constexpr int line_height = 48;           // the recogniser's input height
+// The longer side the detector sees, at most. The usual 960 halves a full-HD screenshot, and
+// its 12 px text then loses lines and words; 2560 reads such screens at their own size.
+constexpr int detector_side_limit = 2560;
+constexpr int line_height = 48;  // the recogniser's input height
 constexpr int batch_size = 6;
 constexpr float min_line_score = 0.5f;  // lines read with less confidence are noise
 

@@ -219,6 +219,27 @@ TEST(NeuralEngine, ReadsASmallInterfaceImage) {
     EXPECT_EQ(document["size"], json({420, 90}));
 }
 
+// 12 px text on a full-HD screenshot: shrunk to the detector's usual 960 px, lines were lost
+// and words cut.
+TEST(NeuralEngine, SmallTextOnAFullScreenIsReadWhole) {
+    REQUIRE_ENGINE_FILES();
+    TempFolder folder;
+    const std::vector<TextLine> lines = {
+        {"Choose the folder where recognised documents are saved by default.", 40, 40, latin_font,
+         12},
+        {"Clipboard history keeps 25 items; older ones are removed after 7 days.", 900, 300,
+         latin_font, 12},
+        {"Settings", 1500, 900, latin_font, 12}};
+    const auto png = render_png(folder, "screen.png", 1920, 1080, lines);
+    Recogniser recogniser(default_data_folder(), 1, built_files);
+    auto answer = recogniser.recognise("en-US", file_data_url(png));
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    const auto document = json::parse(answer.value());
+    std::vector<std::string> read;
+    for (const auto& line : document["lines"]) read.push_back(line["text"]);
+    EXPECT_EQ(read, (std::vector<std::string>{lines[0].text, lines[1].text, lines[2].text}));
+}
+
 // The neural line reader runs the words of these 16 px document lines together; the answer
 // keeps them apart.
 TEST(NeuralEngine, DocumentLinesKeepTheSpacesBetweenTheirWords) {
