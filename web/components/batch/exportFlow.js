@@ -29,3 +29,11 @@ export async function exportFile({ format, name, extension, content }, ui) {
   ui.saved();
   return true;
 }
+
+// Copies a result's text and tells the user, in the page's own messages, whether it worked.
+export function copyResult(vm, text, messages) {
+  if (!text) return;
+  vm.$copyText(text)
+    .then(() => vm.$toast.success(vm.$t(`${messages}.copy_success`)))
+    .catch(() => vm.$toast.error(vm.$t(`${messages}.copy_failed`)));
+}

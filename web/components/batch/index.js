@@ -16,16 +16,18 @@
 //     arrowKeys: () => bool,            // optional: whether ← → move in the result view
 //     compress: fn,                     // optional: replaces compressImage (tests)
 //   }
-//   slots: #hint (empty list), #result="{ records }" (right column of the result view),
+//   slots: #hint-before, #hint-after (around the empty list's hint), #result="{ records }" (right column of the result view),
 //          #overlays (the page's own dialogs)
 //   events: result-open (records), result-close, reading (true/false while a PDF path is read)
 //   props: mask-styles (the screen mask's style), busy (the page has an overlay of its own)
 //   ref methods for the page: addRecord(item), tellSkipped(names), processSingle(hash)
-// Plain helpers: exportFile (the export flow), registerBatch (a run's registration),
+// ResultActions: the copy/export links under a result.
+// Plain helpers: exportFile (the export flow), copyResult (copy with its toast), registerBatch (a run's registration),
 // baseNameOf, batchNonce, pdfPageName, submitForm, planSet.
 export { default as BatchPage } from './BatchPage.vue';
+export { default as ResultActions } from './ResultActions.vue';
 export { listStore, singleStore } from './storeAdapters.js';
-export { exportFile } from './exportFlow.js';
+export { copyResult, exportFile } from './exportFlow.js';
 export { registerBatch } from './serviceReplies.js';
 export {
   BATCH_LIMIT,
