@@ -174,12 +174,13 @@ int main(int argc, char** argv) {
     // The main loop runs the set-up hook once it is ready; it ends only through an exit road.
     const int code = app.run([&app, settings_text, updater] {
         app_setup(app, settings_text);
-        // This version has started: the one an update replaced is no longer needed.
-        if (!updater->managed()) {
-            app.workers().submit([folder = updater->install_folder()] {
-                shell::updater::remove_previous_install(folder);
-            });
-        }
+        // This version has started: the one an update replaced is no longer needed. The
+        // folder's checks are file-system calls too, so they wait on a worker with the removal
+        // rather than hold up the first frame.
+        app.workers().submit([updater] {
+            if (!updater->managed())
+                shell::updater::remove_previous_install(updater->install_folder());
+        });
     });
     shell::exit_process(code);
 }
