@@ -9,6 +9,7 @@
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 
+#include "src/utils/companion/spawn.hpp"
 #include "src/utils/ocr/recogniser.hpp"
 #include "src/utils/ocr/text_boxes.hpp"
 
@@ -16,9 +17,11 @@ namespace vostrel::ocr {
 namespace fs = std::filesystem;
 
 NeuralFiles NeuralFiles::beside_executable() {
-    std::error_code error;
-    const fs::path dir = fs::read_symlink("/proc/self/exe", error).parent_path();
+    // Where the executable cannot be read, the paths are taken relative, and fail to load.
+    const auto beside = companion::beside_executable("");
+    const fs::path dir = beside ? beside.value() : fs::path();
     NeuralFiles files{dir / "lib/libonnxruntime.so.1", dir / "share/vostrel/ocr-models"};
+    std::error_code error;
     if (!fs::is_directory(files.models, error))
         files.models = dir / "../../share/vostrel/ocr-models";
     return files;
