@@ -147,7 +147,7 @@ shell::Result<std::string> Recogniser::recognise(std::string_view lang, std::str
         if (const auto* engine = neural()) {
             auto lines = engine->read(image);
             if (lines) {
-                for (auto& line : lines.value()) reread_run_together_line(image, line);
+                reread_run_together_lines(image, lines.value());
                 nlohmann::json answer = {{"lines", std::move(lines.value())},
                                          {"size", {pixGetWidth(image), pixGetHeight(image)}}};
                 return answer.dump();
@@ -189,30 +189,38 @@ std::string without_spaces(std::string_view text) {
 
 }  // namespace
 
-void Recogniser::reread_run_together_line(Pix* image, nlohmann::json& line) {
-    const std::string text = line["text"];
-    if (!words_run_together(text)) return;
+void Recogniser::reread_run_together_lines(Pix* image, nlohmann::json& lines) {
+    std::vector<nlohmann::json*> suspects;
+    for (auto& line : lines)
+        if (words_run_together(line["text"].get_ref<const std::string&>()))
+            suspects.push_back(&line);
+    if (suspects.empty()) return;
     if (!check_language_data(m_data_folder, {"eng"})) return;
     auto engine = engine_for("eng");
     if (!engine) return;
-    const auto& box = line["boundingBox"];
     std::lock_guard lock(engine.value()->mutex);
     keep_recognition_on_this_thread();
     auto& api = engine.value()->api;
+    // The image is set once for every line: each rectangle clears the last one's results.
     api.SetImage(image);
     api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    api.SetRectangle(box[0][0].get<int>(), box[0][1].get<int>(), box[1][0].get<int>(),
-                     box[1][1].get<int>());
-    std::unique_ptr<char[]> raw(api.GetUTF8Text());
+    for (nlohmann::json* line : suspects) {
+        const std::string text = (*line)["text"];
+        const auto& box = (*line)["boundingBox"];
+        api.SetRectangle(box[0][0].get<int>(), box[0][1].get<int>(), box[1][0].get<int>(),
+                         box[1][1].get<int>());
+        std::unique_ptr<char[]> raw(api.GetUTF8Text());
+        if (!raw) continue;
+        const std::string reread(trim_start(trim_end(raw.get())));
+        // Tesseract's spacing is taken when it reads the same characters; its whole reading
+        // only when the neural one has words no language has.
+        const bool same_letters = without_spaces(reread) == without_spaces(text);
+        const bool hopeless = words_run_together(text) && text.find(' ') == std::string::npos;
+        if ((same_letters || hopeless) && reread.find(' ') != std::string::npos)
+            (*line)["text"] = reread;
+    }
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.Clear();
-    if (!raw) return;
-    const std::string reread(trim_start(trim_end(raw.get())));
-    // Tesseract's spacing is taken when it reads the same characters; its whole reading only
-    // when the neural one has words no language has.
-    const bool same_letters = without_spaces(reread) == without_spaces(text);
-    const bool hopeless = words_run_together(text) && text.find(' ') == std::string::npos;
-    if ((same_letters || hopeless) && reread.find(' ') != std::string::npos) line["text"] = reread;
 }
 
 const NeuralEngine* Recogniser::neural() {

@@ -47,8 +47,8 @@ class Recogniser {
     // The neural engine, loaded on the first request that it reads; null when it cannot load.
     const NeuralEngine* neural();
     shell::Result<std::string> read_with_tesseract(const std::string& languages, Pix* image);
-    // Tesseract's reading of a line whose words the neural engine ran together.
-    void reread_run_together_line(Pix* image, nlohmann::json& line);
+    // Tesseract's reading of the lines whose words the neural engine ran together.
+    void reread_run_together_lines(Pix* image, nlohmann::json& lines);
 
     std::filesystem::path m_data_folder;
     std::size_t m_max_sets;
