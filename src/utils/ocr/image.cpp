@@ -6,6 +6,7 @@
 #include <leptonica/allheaders.h>
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -58,23 +59,36 @@ PixPtr decode_png(Bytes bytes) {
     image.version = PNG_IMAGE_VERSION;
     // The simplified interface reports failures in `image.message`, never on a stream.
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    image.format = PNG_FORMAT_RGBA;
     const auto width = image.width, height = image.height;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    PixPtr pix(pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), 32));
+    if (!pix) {
         png_image_free(&image);
         return nullptr;
     }
-    PixPtr pix(pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), 32));
-    if (!pix) return nullptr;
     pixSetSpp(pix.get(), 4);
     l_uint32* data = pixGetData(pix.get());
     const l_int32 wpl = pixGetWpl(pix.get());
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const unsigned char* in = rgba.data() + std::size_t(y) * width * 4;
-        l_uint32* row = data + std::size_t(y) * wpl;
-        for (png_uint_32 x = 0; x < width; ++x, in += 4)
-            composeRGBAPixel(in[0], in[1], in[2], in[3], row + x);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A 32-bit pixel is the word 0xRRGGBBAA, whose bytes lie A, B, G, R in memory: the
+        // decoder writes them straight into the picture, with no second copy of the screen.
+        image.format = PNG_FORMAT_ABGR;
+        if (!png_image_finish_read(&image, nullptr, data, wpl * 4, nullptr)) {
+            png_image_free(&image);
+            return nullptr;
+        }
+    } else {
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+            png_image_free(&image);
+            return nullptr;
+        }
+        for (png_uint_32 y = 0; y < height; ++y) {
+            const unsigned char* in = rgba.data() + std::size_t(y) * width * 4;
+            l_uint32* row = data + std::size_t(y) * wpl;
+            for (png_uint_32 x = 0; x < width; ++x, in += 4)
+                composeRGBAPixel(in[0], in[1], in[2], in[3], row + x);
+        }
     }
     const int ppi = png_ppi(bytes);
     pixSetResolution(pix.get(), ppi, ppi);
