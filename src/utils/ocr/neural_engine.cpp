@@ -58,7 +58,8 @@ constexpr float min_line_score = 0.5f;  // lines read with less confidence are n
 
 // The picture as 8-bit BGR, the channel order both models were trained on.
 cv::Mat to_bgr(Pix* image) {
-    Pix* rgb = pixConvertTo32(image);
+    // A picture that is already 32-bit (every decoded PNG and JPEG) is read in place, not copied.
+    Pix* rgb = pixGetDepth(image) == 32 ? pixClone(image) : pixConvertTo32(image);
     const int w = pixGetWidth(rgb), h = pixGetHeight(rgb), wpl = pixGetWpl(rgb);
     cv::Mat out(h, w, CV_8UC3);
     const l_uint32* data = pixGetData(rgb);
