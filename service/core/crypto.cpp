@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "common/base64.hpp"
+
 namespace service {
 
 void init_crypto() {
@@ -51,17 +53,7 @@ std::string base64_encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64_decode(std::string_view text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    out.resize(length);
-    return out;
+    return vostrel::common::base64_decode_strict(text);
 }
 
 std::string random_bytes(std::size_t count) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/base64.hpp"
+
 namespace shell::updater {
 namespace {
 
@@ -18,18 +20,8 @@ std::string_view trim(std::string_view s) {
 
 std::optional<std::string> base64_decode(std::string_view text) {
     text = trim(text);
-    std::string out(text.size(), '\0');
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (text.empty() ||
-        sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    out.resize(length);
-    return out;
+    if (text.empty()) return std::nullopt;
+    return vostrel::common::base64_decode_strict(text);
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {
