@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "tests/cpp/foundation/temp_folder.hpp"
 #include "tests/cpp/updater/test_packages.hpp"
 
@@ -13,17 +11,7 @@ namespace fs = std::filesystem;
 using namespace shell::updater;
 using testing_support::install_entries;
 using testing_support::make_archive;
-
-// What the install folder's program prints when it runs ("" when it does not).
-std::string run(const fs::path& program) {
-    std::string out;
-    if (FILE* pipe = ::popen((program.string() + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing_support::run;
 
 // A package whose compressed stream ends in the middle of a file.
 std::string truncated_archive() {

@@ -1,16 +1,29 @@
 #pragma once
-// Minisign key pairs and signatures made with libsodium, and update packages (tar.gz) made
-// with libarchive, for the updater's tests.
+// Minisign key pairs and signatures made with libsodium, update packages (tar.gz) made with
+// libarchive, and a runner for installed programs, for the updater's tests.
 #include <archive.h>
 #include <archive_entry.h>
 #include <sodium.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace testing_support {
+
+// What an installed program prints when it runs ("" when it does not).
+inline std::string run(const std::filesystem::path& program) {
+    std::string out;
+    if (FILE* pipe = ::popen((program.string() + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 inline std::string base64(std::string_view bytes) {
     std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');

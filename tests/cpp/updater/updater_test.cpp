@@ -20,16 +20,7 @@ using testing_support::install_entries;
 using testing_support::make_archive;
 using testing_support::make_key;
 using testing_support::minisign;
-
-std::string run(const fs::path& program) {
-    std::string out;
-    if (FILE* pipe = ::popen((program.string() + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing_support::run;
 
 std::string comment_for(const std::string& version) {
     return "timestamp:1767182400\tfile:vostrel.tar.gz\tversion:" + version;
