@@ -21,6 +21,23 @@ const NeuralFiles built_files{VOSTREL_OCR_LIBRARY, VOSTREL_OCR_MODELS_DIR};
     if (!VOSTREL_OCR_ENGINE_FILES) \
     GTEST_SKIP() << "built without deps/ocr-engine's packages (./dev installs them)"
 
+// Reads the image at png with the shipped engine files; on success document holds the answer.
+testing::AssertionResult read_with_built_files(const std::string& languages, const std::string& png,
+                                               json& document) {
+    Recogniser recogniser(default_data_folder(), 1, built_files);
+    auto answer = recogniser.recognise(languages, file_data_url(png));
+    if (!answer.ok()) return testing::AssertionFailure() << answer.error();
+    document = json::parse(answer.value());
+    return testing::AssertionSuccess();
+}
+
+// The text of each line of an answer, in order.
+std::vector<std::string> line_texts(const json& document) {
+    std::vector<std::string> texts;
+    for (const auto& line : document["lines"]) texts.push_back(line["text"]);
+    return texts;
+}
+
 // --- A tiny model, written out as ONNX protobuf: y = x * x over a [1, 3] float tensor ----
 
 std::string varint(std::uint64_t v) {
@@ -208,14 +225,11 @@ TEST(NeuralEngine, ReadsASmallInterfaceImage) {
         {"Recognise", 16, 70, latin_font, 12},
         {"离线识别已就绪", 200, 70, cjk_font, 12}};
     const auto png = render_png(folder, "ui.png", 420, 90, lines);
-    Recogniser recogniser(default_data_folder(), 1, built_files);
-    auto answer = recogniser.recognise("zh-Hans,zh-Hant,en-US", file_data_url(png));
-    ASSERT_TRUE(answer.ok()) << answer.error();
-    const auto document = json::parse(answer.value());
-    std::vector<std::string> texts;
-    for (const auto& line : document["lines"]) texts.push_back(line["text"]);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Choose the folder for saved documents", "Recognise",
-                                               "离线识别已就绪"}));
+    json document;
+    ASSERT_TRUE(read_with_built_files("zh-Hans,zh-Hant,en-US", png, document));
+    EXPECT_EQ(line_texts(document),
+              (std::vector<std::string>{"Choose the folder for saved documents", "Recognise",
+                                        "离线识别已就绪"}));
     EXPECT_EQ(document["size"], json({420, 90}));
 }
 
@@ -231,13 +245,10 @@ TEST(NeuralEngine, SmallTextOnAFullScreenIsReadWhole) {
          latin_font, 12},
         {"Settings", 1500, 900, latin_font, 12}};
     const auto png = render_png(folder, "screen.png", 1920, 1080, lines);
-    Recogniser recogniser(default_data_folder(), 1, built_files);
-    auto answer = recogniser.recognise("en-US", file_data_url(png));
-    ASSERT_TRUE(answer.ok()) << answer.error();
-    const auto document = json::parse(answer.value());
-    std::vector<std::string> read;
-    for (const auto& line : document["lines"]) read.push_back(line["text"]);
-    EXPECT_EQ(read, (std::vector<std::string>{lines[0].text, lines[1].text, lines[2].text}));
+    json document;
+    ASSERT_TRUE(read_with_built_files("en-US", png, document));
+    EXPECT_EQ(line_texts(document),
+              (std::vector<std::string>{lines[0].text, lines[1].text, lines[2].text}));
 }
 
 // The neural line reader runs the words of these 16 px document lines together; the answer
@@ -253,13 +264,9 @@ TEST(NeuralEngine, DocumentLinesKeepTheSpacesBetweenTheirWords) {
     for (std::size_t i = 0; i < texts.size(); ++i)
         lines.push_back({texts[i], 40, 30 + 24 * int(i), latin_font, 16});
     const auto png = render_png(folder, "doc.png", 800, 110, lines);
-    Recogniser recogniser(default_data_folder(), 1, built_files);
-    auto answer = recogniser.recognise("en-US", file_data_url(png));
-    ASSERT_TRUE(answer.ok()) << answer.error();
-    const auto document = json::parse(answer.value());
-    std::vector<std::string> read;
-    for (const auto& line : document["lines"]) read.push_back(line["text"]);
-    EXPECT_EQ(read, texts) << answer.value();
+    json document;
+    ASSERT_TRUE(read_with_built_files("en-US", png, document));
+    EXPECT_EQ(line_texts(document), texts) << document;
 }
 
 TEST(NeuralEngine, MissingFilesFallBackToTesseractNotToAnEmptyAnswer) {
