@@ -143,3 +143,21 @@ start_stack() {
     done
     return 1
 }
+
+# start_stack_case: the set-up of a case that drives a page against the local stack: works in
+# $CASE_DIR, starts the stack (stopped, with the client, when the case ends) and gives the client
+# English settings.
+start_stack_case() {
+    cd "$CASE_DIR" || fail "no case folder"
+    start_stack "$CASE_DIR/stack" || fail "the service did not start"
+    trap 'stop_client; "$E2E_ROOT/../service/start-stack" --stop "$CASE_DIR/stack"' EXIT
+    mkdir -p "$CONFIG_DIR"
+    echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
+}
+
+# batch_driver_head: the start of a driver script for the batch pages: the local service's
+# address and tools/batch-driver.js.
+batch_driver_head() {
+    echo "window.__batchEnv = { api: 'http://127.0.0.1:$SPORT/api/', vendorHosts: '127.0.0.1' };"
+    cat "$E2E_ROOT/tools/batch-driver.js"
+}

@@ -2,19 +2,13 @@
 # images chosen one after the other are recognised in one registered run, all results are
 # shown rendered, and the LaTeX copy (read back from the X clipboard) holds one line per text
 # region with "$" around each formula.
-ROOT=$E2E_ROOT/../..
 source "$E2E_ROOT/tools/file-dialogs.sh"
-cd "$CASE_DIR" || fail "no case folder"
-start_stack "$CASE_DIR/stack" || fail "the service did not start"
-trap 'stop_client; "$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
-mkdir -p "$CONFIG_DIR"
-echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
+start_stack_case
 convert -size 300x90 xc:white -fill black -pointsize 30 -draw 'text 20,58 "S = pi r^2"' one.png || fail "convert"
 convert -size 300x90 xc:white -fill black -pointsize 30 -draw 'text 20,58 "E = m c^2"' two.png || fail "convert"
 
 {
-    echo "window.__batchEnv = { api: 'http://127.0.0.1:$SPORT/api/', vendorHosts: '127.0.0.1' };"
-    cat "$E2E_ROOT/tools/batch-driver.js"
+    batch_driver_head
     cat <<'JS'
 (async () => {
   const b = window.__batch;

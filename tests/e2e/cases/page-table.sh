@@ -3,19 +3,14 @@
 # back from the X clipboard) and exported as .xlsx, byte for byte the workbook the vendor sent.
 ROOT=$E2E_ROOT/../..
 source "$E2E_ROOT/tools/file-dialogs.sh"
-cd "$CASE_DIR" || fail "no case folder"
-start_stack "$CASE_DIR/stack" || fail "the service did not start"
-trap 'stop_client; "$ROOT/tests/service/start-stack" --stop "$CASE_DIR/stack"' EXIT
-mkdir -p "$CONFIG_DIR"
-echo '{"locale":"en"}' >"$CONFIG_DIR/settings.json"
+start_stack_case
 convert -size 360x120 xc:white -fill none -stroke black -draw 'rectangle 10,10 350,110' \
     -draw 'line 180,10 180,110' -draw 'line 10,60 350,60' -stroke none -fill black -pointsize 22 \
     -draw 'text 30,45 "Name"' -draw 'text 200,45 "Count"' -draw 'text 30,95 "Apple"' \
     -draw 'text 200,95 "3"' table.png || fail "convert"
 
 {
-    echo "window.__batchEnv = { api: 'http://127.0.0.1:$SPORT/api/', vendorHosts: '127.0.0.1' };"
-    cat "$E2E_ROOT/tools/batch-driver.js"
+    batch_driver_head
     cat <<'JS'
 (async () => {
   const b = window.__batch;
