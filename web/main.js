@@ -2,12 +2,13 @@
 // its own router, store and translator; they share only the settings, through the shell.
 import { redactConsole } from './plugins/redactConsole.js';
 import Vue from 'vue';
-import ElementUI from 'element-ui';
-import 'element-ui/lib/theme-chalk/index.css';
+// Element UI's icons and transitions serve every page; its components, each with its own
+// styles, are registered by the pages that use them.
+import 'element-ui/lib/theme-chalk/base.css';
 import App from './App.vue';
 import { createRouter } from './router/index.js';
 import { uiStore } from './store/index.js';
-import { createI18n, elementTranslate } from './i18n/index.js';
+import { createI18n, installElementLocale } from './i18n/index.js';
 import filters from './filters/index.js';
 import sidebar from './components/sidebar/index.vue';
 import screenmask from './components/screenmask/index.vue';
@@ -40,7 +41,7 @@ Vue.component('VueEditor', () => import('vue2-editor').then((m) => m.VueEditor))
 Vue.use(modalHelper);
 
 const i18n = createI18n();
-Vue.use(ElementUI, { i18n: elementTranslate(i18n) });
+installElementLocale(i18n);
 Vue.use(settings, { i18n });
 Vue.use(dialog);
 

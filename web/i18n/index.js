@@ -6,10 +6,12 @@ import elementEn from 'element-ui/lib/locale/lang/en';
 import elementZh from 'element-ui/lib/locale/lang/zh-CN';
 import elementZhtw from 'element-ui/lib/locale/lang/zh-TW';
 import elementJa from 'element-ui/lib/locale/lang/ja';
+import elementLocale from 'element-ui/lib/locale';
 import en from './en.js';
 import zh from './zh.js';
 import zhtw from './zhtw.js';
 import ja from './ja.js';
+import { cjsDefault } from '../components/element/cjsDefault.js';
 
 Vue.use(VueI18n);
 
@@ -19,12 +21,6 @@ export const LOCALES = Object.freeze(['en', 'zh', 'zhtw', 'ja']);
 // Our own tables only, as the pages look them up.
 export const tables = Object.freeze({ en, zh, zhtw, ja });
 
-// Element UI ships its locales as CommonJS with `exports.default`; depending on the bundler's
-// interop the import is either that object or the module wrapping it.
-function unwrap(mod) {
-  return mod && mod.__esModule && mod.default ? mod.default : mod;
-}
-
 const elementTables = { en: elementEn, zh: elementZh, zhtw: elementZhtw, ja: elementJa };
 
 // A fresh object per call: the translator makes its messages reactive in place, and each
@@ -32,7 +28,7 @@ const elementTables = { en: elementEn, zh: elementZh, zhtw: elementZhtw, ja: ele
 export function createMessages() {
   const messages = {};
   for (const code of LOCALES) {
-    messages[code] = structuredClone({ ...unwrap(elementTables[code]), ...tables[code] });
+    messages[code] = structuredClone({ ...cjsDefault(elementTables[code]), ...tables[code] });
   }
   return messages;
 }
@@ -43,8 +39,13 @@ export function createI18n() {
   return new VueI18n({ locale: 'en', fallbackLocale: false, messages: createMessages() });
 }
 
-// The translation function Element UI takes at installation:
-// `Vue.use(ElementUI, { i18n: elementTranslate(i18n) })`.
+// The translation function Element UI's locale takes.
 export function elementTranslate(i18n) {
   return (key, value) => i18n.t(key, value);
+}
+
+// Element UI's components (each page registers its own) look their texts up in one locale
+// module per page: it asks this page's translator, and so follows the page's language.
+export function installElementLocale(i18n) {
+  cjsDefault(elementLocale).i18n(elementTranslate(i18n));
 }

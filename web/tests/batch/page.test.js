@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createLocalVue, mount } from '@vue/test-utils';
-import ElementUI from 'element-ui';
 import { installFakeShell, flushPromises } from '@shell/fake/index.js';
 import { createUiStore } from '@/store/index.js';
 import { createI18n } from '@/i18n/index.js';
@@ -95,7 +94,6 @@ function mountPage(settings = {}) {
     return { status: 200, headers: {}, url: args.url, data: enc(JSON.stringify(reply)) };
   });
   const localVue = createLocalVue();
-  localVue.use(ElementUI);
   localVue.prototype.$settings = settingsStore;
   toast = { success: vi.fn(), error: vi.fn(), info: vi.fn() };
   dialog = { message: vi.fn(), save: vi.fn(async () => null) };

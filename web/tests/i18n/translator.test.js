@@ -1,5 +1,13 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createI18n, createMessages, elementTranslate, LOCALES } from '../../i18n/index.js';
+import { createLocalVue, mount } from '@vue/test-utils';
+import { ElSelect } from '@/components/element/select.js';
+import {
+  createI18n,
+  createMessages,
+  elementTranslate,
+  installElementLocale,
+  LOCALES,
+} from '../../i18n/index.js';
 
 describe('translator', () => {
   it('starts in English and follows a locale switch', () => {
@@ -32,6 +40,23 @@ describe('translator', () => {
     i18n.locale = code;
     const t = elementTranslate(i18n);
     expect([t('el.datepicker.today'), t('login.login_vostrel')]).toEqual([today, login]);
+  });
+
+  it("gives Element UI's components the page's language, and follows its switch", async () => {
+    const i18n = createI18n();
+    installElementLocale(i18n);
+    const wrapper = mount(
+      { components: { ElSelect }, template: '<el-select :value="null" />' },
+      { localVue: createLocalVue(), i18n },
+    );
+    const select = wrapper.findComponent(ElSelect).vm;
+    expect(select.emptyText).toBe('No data');
+    i18n.locale = 'zh';
+    expect(select.emptyText).toBe('无数据');
+    i18n.locale = 'ja';
+    await wrapper.vm.$nextTick();
+    expect(wrapper.find('.el-select-dropdown__empty').text()).toBe('データなし');
+    wrapper.destroy();
   });
 
   it('gives each translator messages of its own', () => {

@@ -2,7 +2,6 @@
 // vendors for, what they show, copy and save, and what they do offline.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createLocalVue, mount } from '@vue/test-utils';
-import ElementUI from 'element-ui';
 import { utils, write } from '@e965/xlsx';
 import { installFakeShell, flushPromises } from '@shell/fake/index.js';
 import { createUiStore } from '@/store/index.js';
@@ -66,7 +65,6 @@ function mountPage(Page, settings = {}) {
     return { status: 200, headers: {}, url: args.url, data: enc(JSON.stringify(reply)) };
   });
   const localVue = createLocalVue();
-  localVue.use(ElementUI);
   localVue.prototype.$settings = settingsStore;
   toast = { success: vi.fn(), error: vi.fn(), info: vi.fn() };
   dialog = { message: vi.fn(), save: vi.fn(async () => '/home/u/out') };

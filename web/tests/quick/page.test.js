@@ -83,9 +83,6 @@ async function mountPage(settings = {}) {
     i18n: createI18n(),
     attachTo: document.body,
     stubs: {
-      'el-select': true,
-      'el-option': true,
-      'el-tooltip': { template: '<span><slot /></span>' },
       VueEditor: true,
     },
   });

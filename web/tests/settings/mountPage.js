@@ -1,15 +1,14 @@
 // Mounts the settings page on the fake shell, as the settings window shows it.
 import { vi } from 'vitest';
 import { createLocalVue, mount } from '@vue/test-utils';
-import ElementUI from 'element-ui';
 import { installFakeShell, flushPromises } from '@shell/fake/index.js';
 import SettingsPage from '@/pages/settings/index.vue';
 import { createUiStore } from '@/store/index.js';
 import { createI18n } from '@/i18n/index.js';
 import { settingsStore } from '@/store/settings.js';
 
-// Mounting the whole page with Element UI takes a few seconds on a loaded machine; the limit
-// only guards against a hang.
+// Mounting the whole page with its Element UI components takes a few seconds on a loaded
+// machine; the limit only guards against a hang.
 vi.setConfig({ testTimeout: 30000 });
 
 // Registrations answered as the native commands do, each recorded in `registered`.
@@ -39,7 +38,6 @@ export async function mountSettings({ settings = {}, before = () => {} } = {}) {
   const registered = nativeShortcuts(fake);
   before(fake);
   const localVue = createLocalVue();
-  localVue.use(ElementUI);
   localVue.prototype.$settings = settingsStore;
   localVue.prototype.$dialog = { message: vi.fn() };
   const wrapper = mount(SettingsPage, {
