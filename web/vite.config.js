@@ -9,10 +9,14 @@ export default defineConfig({
   base: '/',
   plugins: [vue()],
   resolve: {
-    alias: {
-      '@': fileURLToPath(new URL('.', import.meta.url)),
-      '@shell': fileURLToPath(new URL('../shell/js', import.meta.url)),
-    },
+    alias: [
+      { find: '@', replacement: fileURLToPath(new URL('.', import.meta.url)) },
+      { find: '@shell', replacement: fileURLToPath(new URL('../shell/js', import.meta.url)) },
+      // One Vue for the page and the CommonJS libraries: Element UI's `require("vue")` would
+      // otherwise get a second copy, whose instances (the tooltip's popper) cannot render
+      // the page's virtual nodes.
+      { find: /^vue$/, replacement: 'vue/dist/vue.runtime.esm.js' },
+    ],
   },
   build: {
     outDir: 'dist',
