@@ -1,7 +1,7 @@
 // Word export: one paragraph per line of text, 12 pt, first line indented by two
 // characters, 1.3 line spacing, normal margins on A4. Answers the .docx file as Base64.
-// Pure: runs under Node as well as in the page.
-import { AlignmentType, Document, LineRuleType, Packer, Paragraph, TextRun } from 'docx';
+// Pure: runs under Node as well as in the page. The writer is large and wanted only when a
+// user exports, so it is fetched then, not with the page.
 
 // Type sizes in points.
 export const FONT_SIZES = Object.freeze({
@@ -48,7 +48,7 @@ export function xmlSafeText(text) {
   return String(text ?? '').replace(XML_FORBIDDEN, '');
 }
 
-function paragraph(text) {
+function paragraph({ AlignmentType, LineRuleType, Paragraph, TextRun }, text) {
   return new Paragraph({
     children: [new TextRun({ text: xmlSafeText(text), size: LAYOUT.size * 2 })],
     alignment: AlignmentType.LEFT,
@@ -58,13 +58,14 @@ function paragraph(text) {
 }
 
 export async function textLinesToDocx(lines) {
-  const doc = new Document({
+  const docx = await import('docx');
+  const doc = new docx.Document({
     sections: [
       {
         properties: { page: { margin: { ...LAYOUT.margins } } },
-        children: (lines || []).map(paragraph),
+        children: (lines || []).map((line) => paragraph(docx, line)),
       },
     ],
   });
-  return Packer.toBase64String(doc);
+  return docx.Packer.toBase64String(doc);
 }

@@ -1,6 +1,7 @@
 // The formula engine's request body and the digest the remote service signs its headers
 // over.
-import CryptoJS from 'crypto-js';
+import Base64 from 'crypto-js/enc-base64.js';
+import SHA256 from 'crypto-js/sha256.js';
 import { chunkLines } from './webUtils.js';
 import { xunfeiAppId } from './vendorSettings.js';
 
@@ -15,6 +16,6 @@ export function buildLatexRequest(base64, { appId = xunfeiAppId } = {}) {
     business: { ent: 'teach-photo-print', aue: 'raw' },
     data: { image: chunkLines(base64) },
   };
-  const digest = CryptoJS.SHA256(latexBodyText(params)).toString(CryptoJS.enc.Base64);
+  const digest = SHA256(latexBodyText(params)).toString(Base64);
   return { params, digestBase64: `SHA-256=${digest}` };
 }

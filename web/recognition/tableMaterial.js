@@ -1,13 +1,14 @@
 // What the table engine's TC3-HMAC-SHA256 request needs, short of the signature: the
 // remote service signs `strToSign` with the vendor key and answers only the signature.
-import CryptoJS from 'crypto-js';
+import Hex from 'crypto-js/enc-hex.js';
+import SHA256 from 'crypto-js/sha256.js';
 import { tableHost, tencentSecretId } from './vendorSettings.js';
 
 const SERVICE = 'ocr';
 const SIGNED_HEADERS = 'content-type;host';
 
 function sha256Hex(text) {
-  return CryptoJS.SHA256(text).toString(CryptoJS.enc.Hex);
+  return SHA256(text).toString(Hex);
 }
 
 function utcYmd(seconds) {

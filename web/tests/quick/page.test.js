@@ -86,6 +86,8 @@ async function mountPage(settings = {}) {
       VueEditor: true,
     },
   });
+  // The classifier is fetched once the settings read at start turn classification on.
+  await settle();
   await wrapper.vm.modelLoading;
   await settle();
   return wrapper.vm;
@@ -261,6 +263,23 @@ describe('the kind of the next image', () => {
     );
     expect(vm.getCopyText()).toBe('qr text');
     expect(wrapper.find('.code-view').text()).toBe('qr text');
+  });
+
+  it('needs the classifier only with classification on: fetched once, when it turns on', async () => {
+    engines.loadImageClassifier.mockResolvedValue({ model: true });
+    const vm = await mountPage();
+    engines.recognizeText.mockResolvedValue(lines('plain'));
+    screenshot('one');
+    await settle();
+    expect(vm.getCopyText().trim()).toBe('plain');
+    expect(engines.loadImageClassifier).not.toHaveBeenCalled();
+    await settingsStore.set('should_parse_img_class', true);
+    await settle();
+    await vm.modelLoading;
+    await settingsStore.set('should_parse_img_class', false);
+    await settingsStore.set('should_parse_img_class', true);
+    await settle();
+    expect(engines.loadImageClassifier).toHaveBeenCalledTimes(1);
   });
 
   it('with classification on and no model, the run shows why', async () => {
