@@ -16,6 +16,7 @@ if(VOSTREL_BUILD_CLIENT)
   pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext)
   pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+  pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
   pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
   # Debian ships OpenCV's imgproc without a CMake package of its own.
   find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)

@@ -76,8 +76,8 @@ void FrozenView::expose(const Rect& area) {
     paint(area);
 }
 
-Image FrozenView::picture(const Rect& area) const {
-    return read_drawable(m_connection, m_bright, area);
+void FrozenView::picture(const Rect& area, ScreenPixels& into) const {
+    into.read_back(m_bright, area);
 }
 
 void FrozenView::paint(const Rect& area) {

@@ -21,8 +21,9 @@ class FrozenView : public SelectionView {
     ::Window window() const { return m_window; }
     void show(const Rect& selection) override;
     void expose(const Rect& area) override;
-    // The frozen picture's pixels of `area`.
-    Image picture(const Rect& area) const;
+    // Reads the frozen picture's pixels of `area` into `into`, the picture this view was
+    // made from.
+    void picture(const Rect& area, ScreenPixels& into) const;
 
   private:
     // What a selection covers on screen: itself, its frame and its tag.

@@ -1,6 +1,7 @@
 #pragma once
-// A picture of part of the screen as tightly packed 8-bit RGB rows, and the rectangle type the
-// selection works in (root-window pixels, which are device pixels on X11).
+// A picture of part of the screen as tightly packed 8-bit RGB rows, a view of pixel rows as they
+// lie in memory, and the rectangle type the selection works in (root-window pixels, which are
+// device pixels on X11).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,20 @@ inline Rect unite(const Rect& a, const Rect& b) {
     return Rect{x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
 }
 
+// Rows of pixels where they lie: tightly packed 8-bit RGB, or the layout nearly every X server
+// uses (32 bits a pixel: bytes B, G, R, unused), `stride` bytes from one row to the next.
+struct PixelRows {
+    enum class Layout { Rgb, Bgrx };
+
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    Layout layout = Layout::Rgb;
+
+    const std::uint8_t* row(int y) const { return data + static_cast<std::size_t>(y) * stride; }
+};
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -55,6 +70,10 @@ struct Image {
     std::uint8_t* row(int y) { return rgb.data() + static_cast<std::size_t>(y) * width * 3; }
     const std::uint8_t* row(int y) const {
         return rgb.data() + static_cast<std::size_t>(y) * width * 3;
+    }
+    PixelRows rows() const {
+        return PixelRows{rgb.data(), width, height, static_cast<std::size_t>(width) * 3,
+                         PixelRows::Layout::Rgb};
     }
 };
 

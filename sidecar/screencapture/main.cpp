@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "display.hpp"
 #include "frozen_view.hpp"
 #include "output_line.hpp"
+#include "png_encoder.hpp"
 #include "screen_grab.hpp"
 #include "selection.hpp"
 
@@ -35,24 +37,32 @@ Mode mode_from(int argc, char** argv) {
     return Mode::General;
 }
 
-std::optional<Image> capture_frozen(Connection& c) {
+// What a capture leaves for the encoder: the selected pixels, in the memory the server wrote
+// them to; nothing when the user cancelled. The overlay and the input grabs are gone by then.
+using Captured = std::unique_ptr<ScreenPixels>;
+
+Captured capture_frozen(Connection& c) {
     // Every monitor is read before anything of ours is on screen.
-    ScreenPixels frozen(c, c.bounds());
-    frozen.black_outside_monitors();
-    FrozenView view(c, frozen);
+    auto frozen = std::make_unique<ScreenPixels>(c, c.bounds());
+    frozen->black_outside_monitors();
+    FrozenView view(c, *frozen);
     take_input(c, view.window());
     std::optional<Rect> selected = follow_drag(c, view);
-    if (!selected) return std::nullopt;
-    return view.picture(*selected);
+    if (!selected) return nullptr;
+    // The dimmed picture is of no more use: the selection's bright pixels take its place.
+    view.picture(*selected, *frozen);
+    return frozen;
 }
 
-std::optional<Image> capture_live(Connection& c) {
+Captured capture_live(Connection& c) {
     BandView view(c);
     take_input(c, view.input_window());
     std::optional<Rect> selected = follow_drag(c, view);
-    if (!selected) return std::nullopt;
+    if (!selected) return nullptr;
     view.withdraw();
-    return grab_screen(c, *selected);
+    auto pixels = std::make_unique<ScreenPixels>(c, *selected);
+    pixels->black_outside_monitors();
+    return pixels;
 }
 
 void write_all(const std::string& text) {
@@ -69,13 +79,18 @@ void write_all(const std::string& text) {
 
 int run(int argc, char** argv) {
     Mode mode = mode_from(argc, argv);
-    std::optional<Image> picture;
-    {
-        Connection connection;
-        picture = mode == Mode::Dynamic ? capture_live(connection) : capture_frozen(connection);
-    }  // the overlay and the grabs are gone before the (slower) encoding
+    // The connection stays open while the picture is encoded: its shared memory holds the
+    // pixels, which are encoded where they lie.
+    Connection connection;
+    Captured picture =
+        mode == Mode::Dynamic ? capture_live(connection) : capture_frozen(connection);
     if (!picture) return 0;
-    std::string line = base64(encode_png(*picture));
+    std::string line;
+    {
+        Image converted;  // only for a screen whose pixels are not in the usual layout
+        line = base64(encode_png(picture->rows(converted)));
+    }
+    picture.reset();
     line += '\n';  // base64() leaves room for it: no copy of the line
     write_all(line);
     return 0;

@@ -72,6 +72,15 @@ Image to_rgb(const XImage& source) {
     return out;
 }
 
+PixelRows rows_to_encode(const XImage& source, Image& converted) {
+    if (is_bgrx(source))
+        return PixelRows{reinterpret_cast<const std::uint8_t*>(source.data), source.width,
+                         source.height, static_cast<std::size_t>(source.bytes_per_line),
+                         PixelRows::Layout::Bgrx};
+    converted = to_rgb(source);
+    return converted.rows();
+}
+
 void blacken_outside(XImage& image, const std::vector<Rect>& keep) {
     const int bytes = image.bits_per_pixel / 8;
     const bool whole_bytes = image.bits_per_pixel % 8 == 0;

@@ -22,6 +22,10 @@ using XImagePtr = std::unique_ptr<XImage, XImageDeleter>;
 // true colour.
 Image to_rgb(const XImage& source);
 
+// The image's rows for the encoder: read in place when they are in the usual 32-bit layout,
+// else converted into `converted`. Throws as to_rgb does.
+PixelRows rows_to_encode(const XImage& source, Image& converted);
+
 // Paints every pixel outside the `keep` rectangles (image coordinates) black.
 void blacken_outside(XImage& image, const std::vector<Rect>& keep);
 

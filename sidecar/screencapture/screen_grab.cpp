@@ -13,11 +13,11 @@ ScreenPixels::ScreenPixels(Connection& c, const Rect& area) : m_connection(c), m
 }
 
 ScreenPixels::~ScreenPixels() {
+    if (in_segment()) m_image->data = nullptr;
     if (m_shared) {
         XShmDetach(m_connection.display(), &m_shm);
         XSync(m_connection.display(), False);
         shmdt(m_shm.shmaddr);
-        m_image->data = nullptr;  // not malloc'ed: XDestroyImage must not free it
     }
 }
 
@@ -31,9 +31,8 @@ bool ScreenPixels::grab_shared() {
                                     nullptr, &m_shm, static_cast<unsigned>(m_area.width),
                                     static_cast<unsigned>(m_area.height)));
     if (!image) return false;
-    m_shm.shmid =
-        shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * m_area.height,
-               IPC_CREAT | 0600);
+    m_shm_size = static_cast<std::size_t>(image->bytes_per_line) * m_area.height;
+    m_shm.shmid = shmget(IPC_PRIVATE, m_shm_size, IPC_CREAT | 0600);
     if (m_shm.shmid < 0) return false;
     m_shm.shmaddr = image->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
     m_shm.readOnly = False;
@@ -89,7 +88,7 @@ void ScreenPixels::halve() {
 void ScreenPixels::put(Drawable target, GC gc) {
     Display* d = m_connection.display();
     auto w = static_cast<unsigned>(m_area.width), h = static_cast<unsigned>(m_area.height);
-    if (m_shared)
+    if (in_segment())
         XShmPutImage(d, target, gc, m_image.get(), 0, 0, 0, 0, w, h, False);
     else
         XPutImage(d, target, gc, m_image.get(), 0, 0, 0, 0, w, h);
@@ -97,13 +96,20 @@ void ScreenPixels::put(Drawable target, GC gc) {
     XSync(d, False);
 }
 
-Image grab_screen(Connection& connection, const Rect& area) {
-    ScreenPixels pixels(connection, area);
-    pixels.black_outside_monitors();
-    return pixels.to_rgb();
+namespace {
+
+// A pixmap has no visual, so a reply about one names no colour masks: ours are the screen's.
+void with_screen_masks(XImage& image, Connection& c) {
+    image.red_mask = c.visual()->red_mask;
+    image.green_mask = c.visual()->green_mask;
+    image.blue_mask = c.visual()->blue_mask;
 }
 
-Image read_drawable(Connection& c, Drawable source, const Rect& area) {
+}  // namespace
+
+void ScreenPixels::read_back(Drawable source, const Rect& area) {
+    if (m_shared && read_back_shared(source, area)) return;
+    Connection& c = m_connection;
     XImagePtr image;
     c.refused([&] {
         image.reset(XGetImage(c.display(), source, area.x, area.y,
@@ -111,11 +117,34 @@ Image read_drawable(Connection& c, Drawable source, const Rect& area) {
                               AllPlanes, ZPixmap));
     });
     if (!image) throw Failure("cannot read back the frozen picture");
-    // A pixmap has no visual, so the reply names no colour masks: ours are the screen's.
-    image->red_mask = c.visual()->red_mask;
-    image->green_mask = c.visual()->green_mask;
-    image->blue_mask = c.visual()->blue_mask;
-    return to_rgb(*image);
+    with_screen_masks(*image, c);
+    if (in_segment()) m_image->data = nullptr;
+    m_image = std::move(image);
+    m_area = area;
+}
+
+// The segment already holds a picture of the whole first grab, so any part of it fits; its
+// pages are mapped, and the server writes them straight.
+bool ScreenPixels::read_back_shared(Drawable source, const Rect& area) {
+    Connection& c = m_connection;
+    Display* d = c.display();
+    XImagePtr image(XShmCreateImage(d, c.visual(), static_cast<unsigned>(c.depth()), ZPixmap,
+                                    m_shm.shmaddr, &m_shm, static_cast<unsigned>(area.width),
+                                    static_cast<unsigned>(area.height)));
+    if (!image) return false;
+    bool got = false;
+    if (static_cast<std::size_t>(image->bytes_per_line) * area.height <= m_shm_size &&
+        !c.refused(
+            [&] { got = XShmGetImage(d, source, image.get(), area.x, area.y, AllPlanes); }) &&
+        got) {
+        with_screen_masks(*image, c);
+        m_image->data = nullptr;  // the old header's pixels were the same segment
+        m_image = std::move(image);
+        m_area = area;
+        return true;
+    }
+    image->data = nullptr;
+    return false;
 }
 
 }  // namespace screencapture

@@ -29,23 +29,26 @@ class ScreenPixels {
     void halve();
     // Puts the whole picture on `target` at (0, 0); returns once the server has it.
     void put(Drawable target, GC gc);
-    Image to_rgb() const { return screencapture::to_rgb(*m_image); }
+    // Reads `area` of a drawable of ours (the frozen picture) in place of what is held, into
+    // the same shared memory when there is some. Throws Failure.
+    void read_back(Drawable source, const Rect& area);
+    // What is held, for the encoder (see rows_to_encode).
+    PixelRows rows(Image& converted) const { return rows_to_encode(*m_image, converted); }
 
   private:
     bool grab_shared();
     void grab_plain();
+    bool read_back_shared(Drawable source, const Rect& area);
+    // Whether the pixels held are those of the shared segment (not malloc'ed: XDestroyImage
+    // must not free them).
+    bool in_segment() const { return m_shared && m_image && m_image->data == m_shm.shmaddr; }
 
     Connection& m_connection;
     Rect m_area;
     XImagePtr m_image;
     XShmSegmentInfo m_shm{};
+    std::size_t m_shm_size = 0;
     bool m_shared = false;
 };
-
-// The pixels of `area` of the root window as RGB, black where no monitor shows.
-Image grab_screen(Connection& connection, const Rect& area);
-
-// The pixels of `area` of a drawable of ours (the frozen picture) as RGB.
-Image read_drawable(Connection& connection, Drawable source, const Rect& area);
 
 }  // namespace screencapture
