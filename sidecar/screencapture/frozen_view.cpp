@@ -54,7 +54,9 @@ FrozenView::~FrozenView() {
     XFreePixmap(d, m_dim);
     XFreeCursor(d, m_cursor);
     XFreeGC(d, m_gc);
-    XSync(d, False);
+    // Sent, not waited for: the server repaints the screen under the overlay (about 10 ms at
+    // 4K) while the picture is encoded.
+    XFlush(d);
 }
 
 Rect FrozenView::extent(const Rect& selection, const Rect& label) const {
