@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -175,9 +176,13 @@ std::vector<std::uint8_t> encode_png(const PixelRows& p) {
         std::clamp<long long>(pixels / pixels_per_band, 1, std::min(most_bands, p.height)));
     std::vector<Band> parts(static_cast<std::size_t>(bands));
     in_parallel(bands, worker_count(), [&](int b) {
-        encode_band(p, static_cast<int>(static_cast<long long>(p.height) * b / bands),
-                    static_cast<int>(static_cast<long long>(p.height) * (b + 1) / bands), b == 0,
-                    b + 1 == bands, parts[static_cast<std::size_t>(b)]);
+        try {
+            encode_band(p, static_cast<int>(static_cast<long long>(p.height) * b / bands),
+                        static_cast<int>(static_cast<long long>(p.height) * (b + 1) / bands),
+                        b == 0, b + 1 == bands, parts[static_cast<std::size_t>(b)]);
+        } catch (const std::bad_alloc&) {
+            // The band stays not ok: the encoding fails with a message.
+        }
     });
 
     uLong adler = adler32(0, nullptr, 0);
