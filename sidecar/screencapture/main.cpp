@@ -77,6 +77,35 @@ void write_all(const std::string& text) {
     }
 }
 
+// The line goes out band by band as the PNG is encoded, so the client reads its start while the
+// rest is compressed.
+void write_line(const PixelRows& rows) {
+    constexpr std::size_t batch = 1 << 16;  // the small pieces (chunk heads) go with the next
+    Base64Encoder encoder;
+    std::string text;
+    try {
+        encode_png(rows, [&](const std::uint8_t* data, std::size_t size) {
+            encoder.add(data, size, text);
+            if (text.size() >= batch) {
+                write_all(text);
+                text.clear();
+            }
+        });
+    } catch (...) {
+        // What was written must not reach the page as a picture: a byte that is not text
+        // makes the client drop the line. (The write may fail as well; the message says why.)
+        text.assign(1, '\xff');
+        try {
+            write_all(text);
+        } catch (const Failure&) {
+        }
+        throw;
+    }
+    encoder.finish(text);
+    text += '\n';
+    write_all(text);
+}
+
 int run(int argc, char** argv) {
     Mode mode = mode_from(argc, argv);
     // The connection stays open while the picture is encoded: its shared memory holds the
@@ -85,14 +114,8 @@ int run(int argc, char** argv) {
     Captured picture =
         mode == Mode::Dynamic ? capture_live(connection) : capture_frozen(connection);
     if (!picture) return 0;
-    std::string line;
-    {
-        Image converted;  // only for a screen whose pixels are not in the usual layout
-        line = base64(encode_png(picture->rows(converted)));
-    }
-    picture.reset();
-    line += '\n';  // base64() leaves room for it: no copy of the line
-    write_all(line);
+    Image converted;  // only for a screen whose pixels are not in the usual layout
+    write_line(picture->rows(converted));
     return 0;
 }
 

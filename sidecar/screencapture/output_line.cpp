@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "parallel.hpp"
-
 namespace screencapture {
 
 namespace {
@@ -28,28 +26,45 @@ void encode_groups(const std::uint8_t* in, std::size_t groups, char* out) {
 
 }  // namespace
 
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    const std::size_t groups = bytes.size() / 3, rest = bytes.size() % 3;
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4 + 1);  // and the line's end
-    out.resize((bytes.size() + 2) / 3 * 4);
-    // A screenshot's megabytes in slices on several threads; a small one on this thread.
-    constexpr std::size_t slice = 1 << 18;  // groups
-    const int slices = static_cast<int>((groups + slice - 1) / slice);
-    in_parallel(slices, worker_count(), [&](int s) {
-        const std::size_t from = static_cast<std::size_t>(s) * slice;
-        encode_groups(bytes.data() + from * 3, std::min(slice, groups - from),
-                      out.data() + from * 4);
-    });
-    if (rest > 0) {
-        const std::uint8_t* in = bytes.data() + groups * 3;
-        const unsigned v = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0U);
-        char* o = out.data() + groups * 4;
-        o[0] = alphabet[v >> 18];
-        o[1] = alphabet[(v >> 12) & 63];
-        o[2] = rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-        o[3] = '=';
+void Base64Encoder::add(const std::uint8_t* data, std::size_t size, std::string& out) {
+    if (m_held_size > 0) {  // first complete the group the last piece began
+        std::uint8_t group[3] = {m_held[0], m_held[1], 0};
+        while (m_held_size < 3 && size > 0) {
+            group[m_held_size++] = *data++;
+            --size;
+        }
+        if (m_held_size < 3) {
+            std::memcpy(m_held, group, 2);
+            return;
+        }
+        out.resize(out.size() + 4);
+        encode_groups(group, 1, out.data() + out.size() - 4);
+        m_held_size = 0;
     }
+    const std::size_t groups = size / 3;
+    const std::size_t at = out.size();
+    out.resize(at + groups * 4);
+    encode_groups(data, groups, out.data() + at);
+    m_held_size = size - groups * 3;
+    if (m_held_size > 0) std::memcpy(m_held, data + groups * 3, m_held_size);
+}
+
+void Base64Encoder::finish(std::string& out) {
+    if (m_held_size == 0) return;
+    const unsigned v =
+        unsigned(m_held[0]) << 16 | (m_held_size == 2 ? unsigned(m_held[1]) << 8 : 0U);
+    const char last[4] = {alphabet[v >> 18], alphabet[(v >> 12) & 63],
+                          m_held_size == 2 ? alphabet[(v >> 6) & 63] : '=', '='};
+    out.append(last, 4);
+    m_held_size = 0;
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    Base64Encoder encoder;
+    encoder.add(bytes.data(), bytes.size(), out);
+    encoder.finish(out);
     return out;
 }
 

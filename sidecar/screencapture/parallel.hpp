@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace screencapture {
@@ -14,22 +15,49 @@ inline int worker_count() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
 }
 
+// Runs task(0) ... task(count - 1), taken in that order, on up to `threads` threads of its own
+// while the caller goes on; the destructor lets the running tasks end, starts no more and
+// waits. When no thread can be started the constructor runs them all itself. The tasks must
+// not throw.
+template <typename Task>
+class Workers {
+  public:
+    Workers(int count, int threads, Task task) : m_count(count), m_task(std::move(task)) {
+        try {
+            for (int t = 0; t < std::min(threads, count); ++t)
+                m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
+        if (m_threads.empty()) work();
+    }
+    ~Workers() {
+        m_stop = true;
+        for (auto& thread : m_threads) thread.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // The caller's thread takes tasks too, until none is left.
+    void help() { work(); }
+
+  private:
+    void work() {
+        for (int i; !m_stop && (i = m_next.fetch_add(1)) < m_count;) m_task(i);
+    }
+
+    int m_count;
+    Task m_task;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 // Runs task(0) ... task(count - 1) on up to `threads` threads, the caller's among them, and
-// returns when all have run. The tasks must not throw. Fewer threads than asked for (the system
-// refused one) only makes it slower.
+// returns when all have run.
 template <typename Task>
 void in_parallel(int count, int threads, Task&& task) {
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i; (i = next.fetch_add(1)) < count;) task(i);
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
-    for (auto& helper : helpers) helper.join();
+    Workers workers(count, threads - 1, [&task](int i) { task(i); });
+    workers.help();
 }
 
 }  // namespace screencapture

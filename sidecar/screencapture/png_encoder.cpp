@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -149,33 +150,34 @@ void encode_band(const PixelRows& p, int y0, int y1, bool first, bool last, Band
     band.ok = true;
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v >> 24),
-                                   static_cast<std::uint8_t>(v >> 16),
-                                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-    out.insert(out.end(), bytes, bytes + 4);
+void put_u32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
 }
 
-void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
-               std::size_t size) {
-    put_u32(out, static_cast<std::uint32_t>(size));
-    const auto* t = reinterpret_cast<const std::uint8_t*>(type);
-    out.insert(out.end(), t, t + 4);
-    out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0, t, 4);
-    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));  // a null buffer resets it
-    put_u32(out, static_cast<std::uint32_t>(crc));
+// A whole small chunk: length, type, data, CRC.
+std::vector<std::uint8_t> chunk(const char* type, const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> out(12 + size);
+    put_u32(out.data(), static_cast<std::uint32_t>(size));
+    std::memcpy(out.data() + 4, type, 4);
+    if (size > 0) std::memcpy(out.data() + 8, data, size);
+    put_u32(out.data() + 8 + size,
+            static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(4 + size))));
+    return out;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const PixelRows& p) {
+void encode_png(const PixelRows& p, const PngSink& sink) {
     if (p.width <= 0 || p.height <= 0) throw std::runtime_error("cannot encode an empty picture");
     const long long pixels = static_cast<long long>(p.width) * p.height;
     const int bands = static_cast<int>(
         std::clamp<long long>(pixels / pixels_per_band, 1, std::min(most_bands, p.height)));
     std::vector<Band> parts(static_cast<std::size_t>(bands));
-    in_parallel(bands, worker_count(), [&](int b) {
+    std::vector<std::atomic<bool>> done(static_cast<std::size_t>(bands));
+    auto encode = [&](int b) {
         try {
             encode_band(p, static_cast<int>(static_cast<long long>(p.height) * b / bands),
                         static_cast<int>(static_cast<long long>(p.height) * (b + 1) / bands),
@@ -183,46 +185,58 @@ std::vector<std::uint8_t> encode_png(const PixelRows& p) {
         } catch (const std::bad_alloc&) {
             // The band stays not ok: the encoding fails with a message.
         }
-    });
+        done[static_cast<std::size_t>(b)] = true;
+        done[static_cast<std::size_t>(b)].notify_one();
+    };
+    // This thread hands the bands on in order as they are done; the workers compress.
+    Workers workers(bands, bands > 1 ? worker_count() : 0, encode);
 
-    uLong adler = adler32(0, nullptr, 0);
-    std::size_t total = 8 + 25 + 12 + sizeof zlib_header + 4;
-    for (const Band& band : parts) {
-        if (!band.ok) throw std::runtime_error("PNG encoding failed");
-        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
-        total += 12 + band.deflated.size();
-    }
-    const std::uint8_t adler_bytes[4] = {
-        static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
-        static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
-
-    std::vector<std::uint8_t> out;
-    out.reserve(total);
     static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    out.insert(out.end(), signature, signature + 8);
-    std::vector<std::uint8_t> header;
+    sink(signature, sizeof signature);
+    std::uint8_t header[13];
     put_u32(header, static_cast<std::uint32_t>(p.width));
-    put_u32(header, static_cast<std::uint32_t>(p.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, filters, no interlace
-    put_chunk(out, "IHDR", header.data(), header.size());
+    put_u32(header + 4, static_cast<std::uint32_t>(p.height));
+    const std::uint8_t format[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, filters, no interlace
+    std::memcpy(header + 8, format, 5);
+    auto ihdr = chunk("IHDR", header, sizeof header);
+    sink(ihdr.data(), ihdr.size());
+
     // One IDAT chunk a band: the first also holds the stream's header, the last its checksum.
-    for (std::size_t b = 0; b < parts.size(); ++b) {
-        const Band& band = parts[b];
-        const bool first = b == 0, last = b + 1 == parts.size();
-        put_u32(out, static_cast<std::uint32_t>(band.deflated.size() + (first ? 2 : 0) +
-                                                (last ? 4 : 0)));
-        out.insert(out.end(), {'I', 'D', 'A', 'T'});
-        if (first) out.insert(out.end(), zlib_header, zlib_header + 2);
-        out.insert(out.end(), band.deflated.begin(), band.deflated.end());
+    uLong adler = adler32(0, nullptr, 0);
+    for (int b = 0; b < bands; ++b) {
+        done[static_cast<std::size_t>(b)].wait(false);
+        const Band& band = parts[static_cast<std::size_t>(b)];
+        if (!band.ok) throw std::runtime_error("PNG encoding failed");
+        const bool first = b == 0, last = b + 1 == bands;
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
+        std::uint8_t head[10];
+        put_u32(head, static_cast<std::uint32_t>(band.deflated.size() + (first ? 2 : 0) +
+                                                 (last ? 4 : 0)));
+        std::memcpy(head + 4, "IDAT", 4);
+        std::memcpy(head + 8, zlib_header, 2);
+        sink(head, first ? 10 : 8);
+        sink(band.deflated.data(), band.deflated.size());
         uLong crc = band.crc;
+        std::uint8_t tail[8];
+        std::size_t tail_size = 0;
         if (last) {
-            out.insert(out.end(), adler_bytes, adler_bytes + 4);
-            crc = crc32(crc, adler_bytes, 4);
+            put_u32(tail, static_cast<std::uint32_t>(adler));
+            crc = crc32(crc, tail, 4);
+            tail_size = 4;
         }
-        put_u32(out, static_cast<std::uint32_t>(crc));
+        put_u32(tail + tail_size, static_cast<std::uint32_t>(crc));
+        sink(tail, tail_size + 4);
     }
-    put_chunk(out, "IEND", nullptr, 0);
-    return out;
+    auto iend = chunk("IEND", nullptr, 0);
+    sink(iend.data(), iend.size());
+}
+
+std::vector<std::uint8_t> encode_png(const PixelRows& pixels) {
+    std::vector<std::uint8_t> file;
+    encode_png(pixels, [&](const std::uint8_t* data, std::size_t size) {
+        file.insert(file.end(), data, data + size);
+    });
+    return file;
 }
 
 }  // namespace screencapture

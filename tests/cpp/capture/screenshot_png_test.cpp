@@ -1,10 +1,12 @@
 // The companion's PNG encoder and Base64 line: a small picture of each kind must come back
 // pixel-exact through libpng, from packed RGB and from the X server's 32-bit rows, over several
-// bands; and the Base64 must be the standard one across the slices it is written in.
+// bands; a failing reader ends the encoding; and the Base64 must be the standard one however
+// the bytes are cut.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -129,7 +131,26 @@ TEST(ScreenshotPng, APictureOfOnePixelOrOneRowIsStillAFile) {
     EXPECT_THROW(encode_png(Image(0, 5).rows()), std::runtime_error);
 }
 
-TEST(ScreenshotPng, Base64IsTheStandardOneAcrossSlices) {
+TEST(ScreenshotPng, ASinkThatFailsEndsTheEncodingWithItsError) {
+    Image image = photo_like();
+    int pieces = 0;
+    auto failing = [&](const std::uint8_t*, std::size_t) {
+        if (++pieces == 4) throw std::runtime_error("the reader went away");
+    };
+    EXPECT_THROW(
+        {
+            try {
+                encode_png(image.rows(), failing);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "the reader went away");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(pieces, 4);  // nothing more was handed on
+}
+
+TEST(ScreenshotPng, Base64IsTheStandardOneInAnyPieces) {
     auto encode = [](std::string_view text) {
         return base64(std::vector<std::uint8_t>(text.begin(), text.end()));
     };
@@ -138,7 +159,7 @@ TEST(ScreenshotPng, Base64IsTheStandardOneAcrossSlices) {
     EXPECT_EQ(encode("fo"), "Zm8=");
     EXPECT_EQ(encode("foo"), "Zm9v");
     EXPECT_EQ(encode("foobar"), "Zm9vYmFy");
-    // More than one slice of 2^18 groups, and a last group of one byte.
+    // Megabytes, as a screenshot gives, and a last group of one byte.
     std::vector<std::uint8_t> bytes(3 * (1 << 18) * 2 + 100);
     std::mt19937 random(3);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
@@ -147,6 +168,13 @@ TEST(ScreenshotPng, Base64IsTheStandardOneAcrossSlices) {
     auto back = vostrel::files::base64_decode(line);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::vector<std::uint8_t>(back->begin(), back->end()), bytes);
+    // The same text when the bytes come in pieces that split groups every way.
+    Base64Encoder encoder;
+    std::string pieced;
+    for (std::size_t at = 0, size = 0; at < bytes.size(); at += size, size = size % 7 + 1)
+        encoder.add(bytes.data() + at, std::min(size, bytes.size() - at), pieced);
+    encoder.finish(pieced);
+    EXPECT_EQ(pieced, line);
 }
 
 }  // namespace
