@@ -29,12 +29,13 @@ void show_capture_failure(shell::App& app) {
                                               shell::MessageKind::Info});
 }
 
-// The line exactly as delivered: a screenshot is never trimmed or checked here.
-void emit_screenshot(shell::App& app, const std::string& line) {
+// The line exactly as delivered: a screenshot is never trimmed or checked here. The prefix goes
+// in front within the line's own buffer (the reader leaves room behind it), so the megabytes
+// of a large screenshot are moved along in place, not copied into memory of their own.
+void emit_screenshot(shell::App& app, std::string line) {
     static constexpr std::string_view prefix = "data:image/png;base64,";
-    std::string data_url;
-    data_url.reserve(prefix.size() + line.size());
-    data_url.append(prefix).append(line);
+    std::string data_url = std::move(line);
+    data_url.insert(0, prefix);
     nlohmann::json payload = nlohmann::json::object();
     payload["data_url"] = std::move(data_url);
     app.emit_to("quick", screenshot_event, payload);
@@ -76,7 +77,7 @@ void watch_capture_output(companion::EventStream events, shell::App& app) {
             [&](auto& e) {
                 using E = std::decay_t<decltype(e)>;
                 if constexpr (std::is_same_v<E, companion::OutputLine>) {
-                    emit_screenshot(app, e.text);
+                    emit_screenshot(app, std::move(e.text));
                 } else if constexpr (std::is_same_v<E, companion::Terminated>) {
                     if (!e.code || *e.code != 0) show_capture_failure(app);
                     clear_capturing(app);
