@@ -205,7 +205,7 @@ void encode_png(const PixelRows& p, const PngSink& sink) {
     uLong adler = adler32(0, nullptr, 0);
     for (int b = 0; b < bands; ++b) {
         done[static_cast<std::size_t>(b)].wait(false);
-        const Band& band = parts[static_cast<std::size_t>(b)];
+        Band& band = parts[static_cast<std::size_t>(b)];
         if (!band.ok) throw std::runtime_error("PNG encoding failed");
         const bool first = b == 0, last = b + 1 == bands;
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
@@ -216,6 +216,7 @@ void encode_png(const PixelRows& p, const PngSink& sink) {
         std::memcpy(head + 8, zlib_header, 2);
         sink(head, first ? 10 : 8);
         sink(band.deflated.data(), band.deflated.size());
+        std::vector<std::uint8_t>().swap(band.deflated);  // handed on: no need to hold it
         uLong crc = band.crc;
         std::uint8_t tail[8];
         std::size_t tail_size = 0;
