@@ -16,6 +16,10 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/${VOSTREL_APP_ID}.metainfo.xm
                ${CMAKE_BINARY_DIR}/packaging/${VOSTREL_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS vostrel screencapture RUNTIME DESTINATION lib/vostrel COMPONENT system)
+# The offline recogniser's module, in lib/ beside the client, where the client loads it from.
+install(TARGETS vostrel_ocr_module LIBRARY DESTINATION lib/vostrel/lib COMPONENT system)
+install(TARGETS vostrel_ocr_module LIBRARY DESTINATION vostrel/lib COMPONENT folder
+        EXCLUDE_FROM_ALL)
 install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(CREATE_LINK ../lib/vostrel/vostrel

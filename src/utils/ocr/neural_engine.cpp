@@ -9,7 +9,6 @@
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 
-#include "src/utils/companion/spawn.hpp"
 #include "src/utils/ocr/recogniser.hpp"
 #include "src/utils/ocr/text_boxes.hpp"
 
@@ -18,8 +17,8 @@ namespace fs = std::filesystem;
 
 NeuralFiles NeuralFiles::beside_executable() {
     // Where the executable cannot be read, the paths are taken relative, and fail to load.
-    const auto beside = companion::beside_executable("");
-    const fs::path dir = beside ? beside.value() : fs::path();
+    std::error_code unread;
+    const fs::path dir = fs::read_symlink("/proc/self/exe", unread).parent_path();
     NeuralFiles files{dir / "lib/libonnxruntime.so.1", dir / "share/vostrel/ocr-models"};
     std::error_code error;
     if (!fs::is_directory(files.models, error))

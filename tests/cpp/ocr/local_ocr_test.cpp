@@ -6,6 +6,7 @@
 #include "src/cmds/bodies.hpp"
 #include "src/utils/ocr/languages.hpp"
 #include "src/utils/ocr/recogniser.hpp"
+#include "src/utils/offline/offline_recogniser.hpp"
 #include "tests/cpp/ocr/rendered_text.hpp"
 #include "tests/cpp/support/fake_platform.hpp"
 
@@ -115,6 +116,29 @@ TEST_F(LocalOcr, FailuresAreRejectionsNotEmptyAnswers) {
         ASSERT_FALSE(answer.ok()) << c.lang << " " << c.data_url.substr(0, 40);
         EXPECT_EQ(answer.error(), c.error);
     }
+}
+
+// The client reads through the module it loads on first use: an answer and an error cross it
+// unchanged, and a module that is missing or is not ours is named in the error.
+TEST(OfflineModule, CarriesAnswersAndErrorsAndNamesAModuleItCannotUse) {
+    using namespace vostrel::offline;
+    auto entry = load_module(VOSTREL_BINARY_DIR "/lib/libvostrel-ocr.so");
+    ASSERT_TRUE(entry.ok()) << entry.error();
+    auto refused = recognise_with(entry.value(), "xx-XX", "data:image/png;base64,");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "unsupported recognition language: xx-XX");
+
+    auto missing = load_module("/nonexistent/libvostrel-ocr.so");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().rfind("the offline recogniser cannot be loaded from "
+                                    "/nonexistent/libvostrel-ocr.so: ",
+                                    0),
+              0u)
+        << missing.error();
+    auto foreign = load_module("libm.so.6");
+    ASSERT_FALSE(foreign.ok());
+    EXPECT_EQ(foreign.error(),
+              "the offline recogniser libm.so.6 has no entry vostrel_ocr_recognise");
 }
 
 // Screen text at 12 px, in a picture that records no density: read as if printed at 300 ppi,

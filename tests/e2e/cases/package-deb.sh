@@ -25,6 +25,7 @@ for path in ./usr/lib/vostrel/vostrel ./usr/lib/vostrel/screencapture \
     "./usr/bin/vostrel -> ../lib/vostrel/vostrel" \
     ./usr/share/applications/com.kavro.vostrel.desktop \
     ./usr/share/metainfo/com.kavro.vostrel.metainfo.xml \
+    ./usr/lib/vostrel/lib/libvostrel-ocr.so \
     ./usr/lib/vostrel/lib/libonnxruntime.so.1 ./usr/share/vostrel/ocr-models/det.onnx \
     ./usr/share/vostrel/ocr-models/rec.onnx ./usr/share/vostrel/ocr-models/keys.txt \
     ./usr/share/vostrel/ocr-models/LICENSES.md; do
@@ -38,7 +39,8 @@ done
 # The update package is one self-contained per-user folder.
 listing=$(tar -tzf "$tgz")
 for path in vostrel/vostrel vostrel/screencapture vostrel/per-user-install \
-    vostrel/lib/libonnxruntime.so.1 vostrel/share/vostrel/ocr-models/rec.onnx; do
+    vostrel/lib/libvostrel-ocr.so vostrel/lib/libonnxruntime.so.1 \
+    vostrel/share/vostrel/ocr-models/rec.onnx; do
     grep -qxF "$path" <<<"$listing" || fail "the update package lacks $path"
 done
 [ -z "$(grep -v '^vostrel/' <<<"$listing")" ] || fail "the update package holds more than vostrel/"
@@ -68,7 +70,13 @@ cat >"$CASE_DIR/deb.js" <<'JS'
     () => 'installed',
     (error) => String(error),
   );
-  __vostrel.report({ version: await __vostrel.invoke('plugin:app|version'), check, install });
+  // Answered from inside the offline recogniser's module, which the installed client loads
+  // from its own lib/ folder.
+  const ocr = await __vostrel.invoke('local_ocr', { lang: 'xx-XX', dataurl: 'data:,' }).then(
+    () => 'answered',
+    (error) => String(error),
+  );
+  __vostrel.report({ version: await __vostrel.invoke('plugin:app|version'), check, install, ocr });
 })();
 JS
 VOSTREL_TEST_SCRIPT=$CASE_DIR/deb.js VOSTREL_TEST_WINDOWS=main \
@@ -84,4 +92,5 @@ r=$(reports main)
 [ "$(json_get "$r" 'v["check"]["available"] is False and v["check"]["managed"] is True')" = true ] ||
     fail "check: $r"
 [[ "$(json_get "$r" 'v["install"]')" == *"package manager updates it"* ]] || fail "install: $r"
+[ "$(json_get "$r" 'v["ocr"]')" = "unsupported recognition language: xx-XX" ] || fail "offline module: $r"
 [ -z "$(ls -A "$root/usr/lib" | grep -v '^vostrel$')" ] || fail "something was written beside the install"
