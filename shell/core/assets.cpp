@@ -2,8 +2,11 @@
 
 #include <brotli/decode.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <regex>
 
@@ -30,6 +33,15 @@ std::optional<std::string> asset_bytes(const AssetTable& table, const AssetEntry
                                                 reinterpret_cast<std::uint8_t*>(out.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != entry.raw_size) return std::nullopt;
     return out;
+}
+
+void release_compressed_pages(const AssetTable& table, const AssetEntry& entry) {
+    // Only the pages wholly inside the entry: its neighbours may be in use.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(table.blob + entry.offset);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + entry.size) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 const char* mime_type_for(std::string_view name) {

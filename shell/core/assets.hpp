@@ -34,6 +34,12 @@ const AssetEntry* find_asset(const AssetTable& table, std::string_view request_p
 // The entry's bytes, decompressed; nullopt when the blob is damaged.
 std::optional<std::string> asset_bytes(const AssetTable& table, const AssetEntry& entry);
 
+// Hands back the resident pages of the entry's compressed bytes once they are read: each
+// request reads them again, from the system's file cache. Only for a table whose blob is a
+// read-only mapping of a file, as the embedded table is (part of the executable): pages of
+// writable memory would read back as zeros.
+void release_compressed_pages(const AssetTable& table, const AssetEntry& entry);
+
 // The MIME type for a file name, by extension.
 const char* mime_type_for(std::string_view file_name);
 

@@ -728,6 +728,9 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
         return;
     }
     auto bytes = asset_bytes(*m_config.assets, *entry);
+    // The pages served at start (a few megabytes, the classifier's model among them) would
+    // otherwise stay resident for the life of the process.
+    release_compressed_pages(*m_config.assets, *entry);
     if (!bytes) {
         log::error(target, std::string("embedded file damaged: ") + entry->path);
         finish_with(request, 500, "text/plain; charset=utf-8", "damaged", nullptr);

@@ -1,6 +1,9 @@
 // The embedded-content lookup and policy, start at login, and the window-state file.
 #include <brotli/encode.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "shell/core/assets.hpp"
 #include "shell/core/autostart.hpp"
@@ -40,6 +43,34 @@ TEST(Assets, LookupFallsBackToTheIndexAndDecompresses) {
     shell::AssetEntry damaged = entries[1];
     damaged.size -= 2;
     EXPECT_FALSE(shell::asset_bytes(table, damaged).has_value());
+}
+
+// The embedded blob is part of the executable's file mapping: once an entry's pages are handed
+// back, the next request reads the same bytes again from the file.
+TEST(Assets, AReleasedEntryReadsTheSameAgain) {
+    // Bytes that do not compress, so the packed entry covers whole pages.
+    std::string script(4 * 4096, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& c : script) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = char(state);
+    }
+    const std::string packed = brotli(script);
+    ASSERT_GT(packed.size(), 3u * 4096);
+    TempFolder folder;
+    const auto file = folder.write("blob", packed);
+    const int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* mapped = mmap(nullptr, packed.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const shell::AssetEntry entry{"/static/js/big.js", "text/javascript; charset=utf-8", 0,
+                                  packed.size(), script.size()};
+    const shell::AssetTable table{&entry, 1, static_cast<const unsigned char*>(mapped), ""};
+    EXPECT_EQ(shell::asset_bytes(table, entry).value(), script);
+    shell::release_compressed_pages(table, entry);
+    EXPECT_EQ(shell::asset_bytes(table, entry).value(), script);
+    munmap(mapped, packed.size());
 }
 
 TEST(Assets, MimeTypesAndPolicy) {
