@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_platform.hpp"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
@@ -250,6 +251,10 @@ class GtkPlatformImpl final : public Platform {
     // False when the page need not wait: the caller loads it.
     bool load_after_first_page(const std::string& label, const std::string& url);
     void first_page_loaded();
+    // Once the pages started after the first have loaded, the heap that served them (every
+    // file decompressed for them, freed by now) goes back to the system.
+    static void on_waiting_page_load_changed(WebKitWebView* view, WebKitLoadEvent event,
+                                             gpointer self);
     void first_page_finished_loading();
     static gboolean start_pages_unless_first_shown(gpointer self);
 
@@ -271,6 +276,7 @@ class GtkPlatformImpl final : public Platform {
     bool m_loop_running = false;
     bool m_first_page_loaded = false;
     std::vector<std::pair<std::string, std::string>> m_waiting_pages;  // label, url
+    int m_waiting_pages_loading = 0;
 };
 
 // ---- windows -----------------------------------------------------------------------------
@@ -570,9 +576,30 @@ void GtkPlatformImpl::first_page_loaded() {
     if (m_first_page_loaded) return;
     m_first_page_loaded = true;
     for (const auto& [label, url] : std::exchange(m_waiting_pages, {})) {
-        if (auto* window = static_cast<WebWindow*>(m_windows.find(label)))
+        if (auto* window = static_cast<WebWindow*>(m_windows.find(label))) {
+            ++m_waiting_pages_loading;
+            g_signal_connect(window->view(), "load-changed",
+                             G_CALLBACK(on_waiting_page_load_changed), this);
             webkit_web_view_load_uri(window->view(), url.c_str());
+        }
     }
+}
+
+void GtkPlatformImpl::on_waiting_page_load_changed(WebKitWebView* view, WebKitLoadEvent event,
+                                                   gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* self = static_cast<GtkPlatformImpl*>(data);
+    g_signal_handlers_disconnect_by_func(
+        view, reinterpret_cast<gpointer>(on_waiting_page_load_changed), data);
+    if (--self->m_waiting_pages_loading > 0) return;
+    // A little later: the pages' own start-up fetches and calls end after their load does.
+    g_timeout_add_seconds(
+        2,
+        [](gpointer) {
+            malloc_trim(0);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 void GtkPlatformImpl::window_destroyed(const std::string& label) {
