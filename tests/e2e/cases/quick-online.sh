@@ -27,12 +27,17 @@ import { settingsStore } from '@/store/settings.js';
 
 const v = window.__vostrel;
 // The window talks to this case's service and fake vendors: stored for the window's session,
-// then the page starts again with them.
+// then the page starts again with them, once it is up: a reload while its route's modules
+// are still being fetched can fail the new page's fetch of them in this web view.
 const KEY = 'vostrel.dev';
 const overridden = !!sessionStorage.getItem(KEY);
 if (!overridden) {
   sessionStorage.setItem(KEY, JSON.stringify({ devApi: window.__devApi, vendorHosts: '127.0.0.1' }));
-  location.reload();
+  const up = setInterval(() => {
+    if (!document.querySelector('.quick-page .kind-select input')) return;
+    clearInterval(up);
+    location.reload();
+  }, 20);
 }
 const $ = (s) => document.querySelector(s);
 const until = (cond, ms = 30000) =>
