@@ -381,7 +381,11 @@ def draw_table(r):
     size = r.choice([10, 11, 12, 13, 14, 16, 18, 20, 24])
     f = cjk_font(r, size) if cjk else font(r.choice(LATIN), size)
     pad = r.randint(3, 12)
-    style = r.choice(["grid", "grid", "hrules", "zebra", "sheet", "header", "boxed"])
+    # Rule-less layouts ("plain": columns kept apart by white space only, as a word processor or a
+    # terminal lays them out; "printout": a spreadsheet printed without grid lines, with its page
+    # header) are where a table is most easily taken for text.
+    style = r.choice(["grid", "grid", "hrules", "zebra", "sheet", "header", "boxed", "plain",
+                      "plain", "printout"])
     dark = r.random() < 0.08
     bg = dark_bg(r) if dark else light_bg(r)
     fg = ink(r, bg)
@@ -409,7 +413,12 @@ def draw_table(r):
     rh = int(size * r.uniform(1.3, 2.2)) + 2 * pad // 2
     left = r.randint(0, 30) + (40 if style == "sheet" else 0)
     top = r.randint(0, 30) + (rh if style == "sheet" else 0)
-    title = r.random() < 0.2
+    if style in ("plain", "printout"):
+        rh = int(size * r.uniform(1.15, 1.7))
+        widths = [w + r.randint(8, 50) for w in widths]
+    if style == "printout":
+        top += int(size * r.uniform(2.5, 5))
+    title = r.random() < (0.2 if style != "plain" else 0.35)
     if title:
         top += int(size * 2.2)
     W = left + sum(widths) + r.randint(0, 30)
@@ -442,6 +451,14 @@ def draw_table(r):
             d.text((xs[j] + widths[j] // 2 - 4, top - rh + 3), chr(65 + j), font=sf, fill=fg)
         for i in range(rows):
             d.text((8, ys[i] + 3), str(i + 1), font=sf, fill=fg)
+    if style == "printout":
+        pf = font(r.choice(LATIN), max(9, size - 1))
+        label = r.choice(["Sheet", "sheet", "Page ", "Tabelle", ""]) + str(r.randint(0, 9))
+        d.text((W - text_size(d, label, pf)[0] - r.randint(5, 40), r.randint(2, 12)), label,
+               font=pf, fill=fg)
+    if style == "plain" and r.random() < 0.4:
+        y = ys[1] - 2
+        d.line([xs[0] + pad, y, xs[-1] - pad, y], fill=fg, width=1)
     lw = r.choice([1, 1, 1, 2])
     if style in ("grid", "sheet", "zebra", "boxed") or (style == "header" and r.random() < 0.7):
         for y in ys:
