@@ -206,10 +206,16 @@ def text_size(draw, s, f):
 # --- classes ---------------------------------------------------------------------------------
 
 
+CODE_TOKENS = ["def", "return", "if", "for", "int", "const", "let", "=", "(", ")", "{", "}", "x",
+               "i", "value", "self.", "0", "1", "+", ";", "print", "==", "!=", "&&", "->", "[i]",
+               "x[i]", "n++", "<", ">=", "else", "while", "fn", "var", "true", "null", "\"ok\"",
+               "items", "len(x)", "import", "class", "str", "=>", "async", "await", "0.5", "*"]
+
+
 def draw_text(r, mode=None):
     """Text: paragraphs, single lines, code, UI lists, chat, columns, dark mode, CJK."""
     mode = mode or r.choices(["para", "line", "code", "ui", "chat", "heading", "doc", "columns",
-                              "chrome"], [30, 18, 10, 10, 8, 8, 16, 8, 8])[0]
+                              "chrome"], [28, 16, 18, 10, 8, 8, 14, 8, 8])[0]
     if mode == "columns":
         return draw_text_columns(r)
     if mode == "chrome":
@@ -226,7 +232,12 @@ def draw_text(r, mode=None):
         n_lines = r.randint(2, 6)  # a paragraph or two cut out of a page
     else:
         n_lines = r.randint(2, 40)
-    f = cjk_font(r, size) if cjk else font(r.choice(MONO if mode == "code" else LATIN), size)
+    if mode == "code":
+        cjk = cjk and r.random() < 0.3
+        mono = r.random() < 0.85
+    f = cjk_font(r, size) if cjk else font(r.choice(MONO if mode == "code" and mono else LATIN),
+                                              size)
+    gutter, first_line = r.random() < 0.35, r.randint(1, 400)
     lh = int(size * r.uniform(1.15, 1.8))
     fg = ink(r, bg)
     margin = r.randint(2, 40)
@@ -248,10 +259,16 @@ def draw_text(r, mode=None):
             break
         x = margin
         if mode == "code":
+            # Source code is text, however many braces and operators it holds; an editor's
+            # gutter of line numbers and comment lines make it look like one.
+            if gutter:
+                d.text((x, y), str(first_line + i).rjust(3), font=f, fill=rcolor(r, 120, 170))
+                x += 4 * text_size(d, "0", f)[0]
             x += r.randint(0, 6) * size
-            toks = [r.choice(["def", "return", "if", "for", "int", "const", "let", "=", "(", ")",
-                              "{", "}", "x", "i", "value", "self.", "0", "1", "+", ";", "print"])
-                    for _ in range(r.randint(1, 10))]
+            if r.random() < 0.12:
+                toks = [r.choice(["//", "#"])] + sentence(r, r.randint(2, 8)).split()
+            else:
+                toks = [r.choice(CODE_TOKENS) for _ in range(r.randint(1, 10))]
             for t in toks:
                 col = r.choice([fg, (0, 0, 180), (160, 0, 120), (0, 120, 0), (180, 80, 0)])
                 if dark:
