@@ -107,7 +107,12 @@ def font(path, size, index=0):
         try:
             f = ImageFont.truetype(path, size, index=index)
         except OSError:
-            f = ImageFont.truetype(LATIN[0], size)
+            # A collection with fewer faces than asked for: its first face still has its glyphs
+            # (a Latin fallback would draw CJK text as blanks between the digits).
+            try:
+                f = ImageFont.truetype(path, size, index=0)
+            except OSError:
+                f = ImageFont.truetype(LATIN[0], size)
         _font_cache[key] = f
     return f
 
