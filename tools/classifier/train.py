@@ -90,6 +90,8 @@ def main():
     ap.add_argument("--buffer", type=int, default=40)
     ap.add_argument("--seed", type=int, default=20261231)
     ap.add_argument("--init", help="start from this checkpoint's weights (new phase)")
+    ap.add_argument("--class-weight", action="append", default=[], metavar="LABEL=W",
+                    help="weigh a class's loss (the one that lags behind the others)")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -118,7 +120,11 @@ def main():
     while buf.refresh() == 0 and not buf.loaded:
         time.sleep(5)
     model.train()
-    crit = nn.CrossEntropyLoss(label_smoothing=0.05)
+    weights = torch.ones(len(LABELS))
+    for item in a.class_weight:
+        name, w = item.split("=")
+        weights[LABELS.index(name)] = float(w)
+    crit = nn.CrossEntropyLoss(weight=weights, label_smoothing=0.05)
     last_save = time.time()
     run_loss, run_acc, n_run, t_run = 0.0, 0.0, 0, time.time()
     while True:
