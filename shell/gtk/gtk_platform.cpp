@@ -755,7 +755,7 @@ void GtkPlatformImpl::serve_scheme(WebKitURISchemeRequest* request) {
         return;
     }
     auto bytes = asset_bytes(*m_config.assets, *entry);
-    // The pages served at start (a few megabytes, the classifier's model among them) would
+    // The pages served (a few megabytes at start, the classifier's model once it is used) would
     // otherwise stay resident for the life of the process.
     release_compressed_pages(*m_config.assets, *entry);
     if (!bytes) {

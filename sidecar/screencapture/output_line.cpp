@@ -59,13 +59,4 @@ void Base64Encoder::finish(std::string& out) {
     m_held_size = 0;
 }
 
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    Base64Encoder encoder;
-    encoder.add(bytes.data(), bytes.size(), out);
-    encoder.finish(out);
-    return out;
-}
-
 }  // namespace screencapture

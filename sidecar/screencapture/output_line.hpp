@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace screencapture {
 
@@ -19,7 +18,5 @@ class Base64Encoder {
     std::uint8_t m_held[2] = {};
     std::size_t m_held_size = 0;
 };
-
-std::string base64(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace screencapture

@@ -37,9 +37,6 @@ class Workers {
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // The caller's thread takes tasks too, until none is left.
-    void help() { work(); }
-
   private:
     void work() {
         for (int i; !m_stop && (i = m_next.fetch_add(1)) < m_count;) m_task(i);
@@ -51,13 +48,5 @@ class Workers {
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };
-
-// Runs task(0) ... task(count - 1) on up to `threads` threads, the caller's among them, and
-// returns when all have run.
-template <typename Task>
-void in_parallel(int count, int threads, Task&& task) {
-    Workers workers(count, threads - 1, [&task](int i) { task(i); });
-    workers.help();
-}
 
 }  // namespace screencapture

@@ -55,3 +55,16 @@ export function installSettings(Vue, { i18n, store = settingsStore } = {}) {
   });
   return ready;
 }
+
+// Copies each stored setting into its component field (`fields`: key -> field name). A setting
+// never written keeps the field's default; one that cannot be read is logged and skipped.
+export async function readSettingsInto(vm, fields, store = vm.$settings) {
+  for (const [key, field] of Object.entries(fields)) {
+    try {
+      const value = await store.get(key);
+      if (value !== null && value !== undefined) vm[field] = value;
+    } catch (e) {
+      console.error('settings read err', key, e);
+    }
+  }
+}

@@ -150,6 +150,15 @@ TEST(ScreenshotPng, ASinkThatFailsEndsTheEncodingWithItsError) {
     EXPECT_EQ(pieces, 4);  // nothing more was handed on
 }
 
+// The whole of some bytes in one piece.
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    Base64Encoder encoder;
+    std::string out;
+    encoder.add(bytes.data(), bytes.size(), out);
+    encoder.finish(out);
+    return out;
+}
+
 TEST(ScreenshotPng, Base64IsTheStandardOneInAnyPieces) {
     auto encode = [](std::string_view text) {
         return base64(std::vector<std::uint8_t>(text.begin(), text.end()));
